@@ -1,0 +1,21 @@
+# The class records hold 32-bit addresses of static data and routines, so every
+# executable is linked at a fixed image base below 4 GiB (non-PIE). Qt still
+# wants its users compiled as PIC; the rest of the usual hardening stays on.
+add_compile_options(-Wall -Wextra -fstack-protector-strong -fno-strict-aliasing)
+add_link_options(-no-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+# _FORTIFY_SOURCE needs the optimiser.
+add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+
+set(SMT_SANITIZE "" CACHE STRING "Sanitizers to build with: address or thread")
+if(SMT_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(SMT_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT SMT_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "Unknown SMT_SANITIZE value: ${SMT_SANITIZE}")
+endif()

@@ -1,0 +1,85 @@
+#include "SyncQueue.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <system_error>
+
+TSyncQueue& TSyncQueue::Instance() {
+  static TSyncQueue* Queue = new TSyncQueue;
+  return *Queue;
+}
+
+bool TSyncQueue::OnMainThread() { return ::gettid() == ::getpid(); }
+
+TSyncQueue::TSyncQueue() : FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  if (FWakeFd < 0) {
+    throw std::system_error(errno, std::generic_category(), "eventfd");
+  }
+}
+
+void TSyncQueue::Call(const std::function<void()>& Method) {
+  TRequest Request{&Method, nullptr};
+  {
+    std::unique_lock Lock(FLock);
+    FPending.push_back(&Request);
+    FMainWake.notify_one();
+    const std::uint64_t One = 1;
+    // A full counter still leaves the fd readable, so a failed write is harmless.
+    [[maybe_unused]] ssize_t Written = ::write(FWakeFd, &One, sizeof One);
+    FRequestDone.wait(Lock, [&] { return Request.Done; });
+  }
+  if (Request.Error) {
+    std::rethrow_exception(Request.Error);
+  }
+}
+
+void TSyncQueue::RunBatch(std::unique_lock<std::mutex>& Lock) {
+  std::deque<TRequest*> Batch;
+  Batch.swap(FPending);
+  Lock.unlock();
+  for (TRequest* Request : Batch) {
+    try {
+      (*Request->Method)();
+    } catch (...) {
+      Request->Error = std::current_exception();
+    }
+    // The requester may return and free Request as soon as it sees Done.
+    std::lock_guard Guard(FLock);
+    Request->Done = true;
+    FRequestDone.notify_all();
+  }
+  Lock.lock();
+}
+
+bool TSyncQueue::RunPending() {
+  std::unique_lock Lock(FLock);
+  if (FPending.empty()) {
+    return false;
+  }
+  RunBatch(Lock);
+  return true;
+}
+
+void TSyncQueue::RunUntil(const std::function<bool()>& Done) {
+  std::unique_lock Lock(FLock);
+  while (!Done()) {
+    if (FPending.empty()) {
+      FMainWake.wait(Lock);
+    } else {
+      RunBatch(Lock);
+    }
+  }
+}
+
+void TSyncQueue::Signal(const std::function<void()>& Change) {
+  std::lock_guard Guard(FLock);
+  Change();
+  FMainWake.notify_all();
+}
+
+void TSyncQueue::AcknowledgeWake() {
+  std::uint64_t Count;
+  [[maybe_unused]] ssize_t Read = ::read(FWakeFd, &Count, sizeof Count);
+}

@@ -1,0 +1,54 @@
+// The one queue through which threads hand methods to the main thread.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+class TSyncQueue {
+ public:
+  // The process-wide queue. It is never destroyed, so a thread still waiting
+  // in it when the process ends never touches freed memory.
+  static TSyncQueue& Instance();
+
+  // True on the process's main thread (whose kernel thread id is the pid).
+  static bool OnMainThread();
+
+  // Worker side: queues the method, wakes the main thread and waits until the
+  // main thread has run it; an exception it raised is raised again here.
+  void Call(const std::function<void()>& Method);
+
+  // Main side: runs the requests queued so far, one at a time in order, with
+  // the lock released. Returns whether any ran.
+  bool RunPending();
+
+  // Main side: runs queued requests until Done() holds. Done is evaluated
+  // under the queue's lock; whoever makes it true must do so through Signal.
+  void RunUntil(const std::function<bool()>& Done);
+
+  // Makes Change under the queue's lock and wakes a RunUntil wait.
+  void Signal(const std::function<void()>& Change);
+
+  // An eventfd that becomes readable when a request is queued; the
+  // application's loop watches it. Drain it with AcknowledgeWake.
+  int WakeFd() const { return FWakeFd; }
+  void AcknowledgeWake();
+
+ private:
+  struct TRequest {
+    const std::function<void()>* Method;
+    std::exception_ptr Error;
+    bool Done = false;
+  };
+
+  TSyncQueue();
+  void RunBatch(std::unique_lock<std::mutex>& Lock);
+
+  std::mutex FLock;
+  std::condition_variable FRequestDone;  // workers wait here
+  std::condition_variable FMainWake;     // the main thread's RunUntil waits here
+  std::deque<TRequest*> FPending;
+  int FWakeFd;
+};

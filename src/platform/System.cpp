@@ -1,0 +1,3 @@
+#include "System.h"
+
+void TObject::Destroy() { delete this; }
