@@ -73,6 +73,11 @@ void TSyncQueue::RunUntil(const std::function<bool()>& Done) {
   }
 }
 
+std::size_t TSyncQueue::PendingCount() {
+  std::lock_guard Guard(FLock);
+  return FPending.size();
+}
+
 void TSyncQueue::Signal(const std::function<void()>& Change) {
   std::lock_guard Guard(FLock);
   Change();

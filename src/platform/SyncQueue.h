@@ -28,6 +28,9 @@ class TSyncQueue {
   // under the queue's lock; whoever makes it true must do so through Signal.
   void RunUntil(const std::function<bool()>& Done);
 
+  // How many requests wait to be run; for tests and measurements.
+  std::size_t PendingCount();
+
   // Makes Change under the queue's lock and wakes a RunUntil wait.
   void Signal(const std::function<void()>& Change);
 

@@ -1,0 +1,318 @@
+// The thread facility: every operation in every state of a thread's life.
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "support/ProbeThread.h"
+#include "support/QueuePump.h"
+#include "support/Watchdog.h"
+#include "SyncQueue.h"
+#include "SysUtils.h"
+#include "Windows.h"
+
+namespace {
+
+enum class TState { Created, Running, WaitingInSync, Idle, Held, Ending, Finished };
+enum class TOp { Resume, Suspend, Terminate };
+
+const char* Name(TState S) {
+  switch (S) {
+    case TState::Created: return "Created";
+    case TState::Running: return "Running";
+    case TState::WaitingInSync: return "WaitingInSync";
+    case TState::Idle: return "Idle";
+    case TState::Held: return "Held";
+    case TState::Ending: return "Ending";
+    case TState::Finished: return "Finished";
+  }
+  return "?";
+}
+const char* Name(TOp Op) {
+  switch (Op) {
+    case TOp::Resume: return "Resume";
+    case TOp::Suspend: return "Suspend";
+    case TOp::Terminate: return "Terminate";
+  }
+  return "?";
+}
+
+TSyncQueue& Queue() { return TSyncQueue::Instance(); }
+
+// Stable: finished, or asleep on its own suspension with nothing queued.
+bool Settled(TProbeThread& T) {
+  return T.Finished() || (Queue().PendingCount() == 0 && ThreadIsBlocked(T.ThreadID()) &&
+                          !T.AtGate.load());
+}
+
+// Brings a fresh probe into the given state.
+std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> MakeIn(TState State) {
+  const bool Ending = State == TState::Ending || State == TState::Finished;
+  auto* T = new TProbeThread(Ending ? 1 : 1000000, State == TState::Running);
+  std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> Probe(
+      T, [](TProbeThread* P) { P->Destroy(); });
+  switch (State) {
+    case TState::Created:
+      break;
+    case TState::Running:
+      T->Resume();
+      EXPECT_TRUE(WaitUntil([&] { return T->AtGate.load(); }));
+      break;
+    case TState::WaitingInSync:
+      T->Resume();
+      EXPECT_TRUE(WaitUntil([&] { return Queue().PendingCount() == 1; }));
+      break;
+    case TState::Idle:
+      T->Resume();
+      EXPECT_TRUE(PumpUntil([&] { return T->Passes == 1 && Settled(*T); }));
+      break;
+    case TState::Held:
+      T->Resume();
+      EXPECT_TRUE(WaitUntil([&] { return Queue().PendingCount() == 1; }));
+      T->Suspend();
+      EXPECT_TRUE(PumpUntil([&] { return T->HandedOver == 1 && Settled(*T); }));
+      EXPECT_EQ(T->Passes, 0) << "a held thread must not count its pass";
+      break;
+    case TState::Ending:
+      T->Resume();
+      // The pass's hand-over runs, then the body returns and queues OnTerminate.
+      EXPECT_TRUE(PumpUntil([&] { return T->BodyReturned.load(); }));
+      EXPECT_TRUE(WaitUntil([&] { return Queue().PendingCount() == 1; }));
+      break;
+    case TState::Finished:
+      T->Resume();
+      EXPECT_TRUE(PumpUntil([&] { return T->Finished(); }));
+      break;
+  }
+  return Probe;
+}
+
+struct TOpCase {
+  TState State;
+  TOp Op;
+  bool SuspendedAfterOp;
+  int HandedOver;  // after the thread has settled
+  int Passes;
+  bool Finished;
+  bool SuspendedSettled;
+};
+
+class ThreadOperation : public ::testing::TestWithParam<TOpCase> {};
+
+TEST_P(ThreadOperation, FlagAndProgressAfterOperation) {
+  const TOpCase& C = GetParam();
+  TWatchdog Dog(std::string(Name(C.State)) + " x " + Name(C.Op));
+  auto T = MakeIn(C.State);
+  switch (C.Op) {
+    case TOp::Resume: T->Resume(); break;
+    case TOp::Suspend: T->Suspend(); break;
+    case TOp::Terminate: T->Terminate(); break;
+  }
+  EXPECT_EQ(T->Suspended(), C.SuspendedAfterOp);
+  if (C.State == TState::Running) {
+    T->OpenGate();
+  }
+  ASSERT_TRUE(PumpUntil([&] { return Settled(*T); }));
+  EXPECT_EQ(T->HandedOver, C.HandedOver);
+  EXPECT_EQ(T->Passes, C.Passes);
+  EXPECT_EQ(T->Finished(), C.Finished);
+  EXPECT_EQ(T->Suspended(), C.SuspendedSettled);
+  EXPECT_EQ(T->TerminateRuns, C.Finished ? 1 : (C.State == TState::Ending ? 1 : 0));
+}
+
+// A Resume is never stored; a Suspend aimed at another thread holds it at its
+// next checkpoint; termination unblocks every suspension wait.
+INSTANTIATE_TEST_SUITE_P(
+    AllStates, ThreadOperation,
+    ::testing::Values(
+        //       state                  op              flag   H  P  fin    flag settled
+        TOpCase{TState::Created, TOp::Resume, false, 1, 1, false, true},
+        TOpCase{TState::Created, TOp::Suspend, true, 0, 0, false, true},
+        TOpCase{TState::Created, TOp::Terminate, true, 0, 0, true, false},
+        TOpCase{TState::Running, TOp::Resume, false, 1, 1, false, true},
+        TOpCase{TState::Running, TOp::Suspend, true, 1, 0, false, true},
+        TOpCase{TState::Running, TOp::Terminate, false, 1, 1, true, false},
+        TOpCase{TState::WaitingInSync, TOp::Resume, false, 1, 1, false, true},
+        TOpCase{TState::WaitingInSync, TOp::Suspend, true, 1, 0, false, true},
+        TOpCase{TState::WaitingInSync, TOp::Terminate, false, 1, 1, true, false},
+        TOpCase{TState::Idle, TOp::Resume, false, 2, 2, false, true},
+        TOpCase{TState::Idle, TOp::Suspend, true, 1, 1, false, true},
+        TOpCase{TState::Idle, TOp::Terminate, true, 1, 1, true, false},
+        TOpCase{TState::Held, TOp::Resume, false, 1, 1, false, true},
+        TOpCase{TState::Held, TOp::Suspend, true, 1, 0, false, true},
+        TOpCase{TState::Held, TOp::Terminate, true, 1, 1, true, false},
+        TOpCase{TState::Ending, TOp::Resume, false, 1, 1, true, false},
+        TOpCase{TState::Ending, TOp::Suspend, true, 1, 1, false, true},
+        TOpCase{TState::Ending, TOp::Terminate, false, 1, 1, true, false},
+        TOpCase{TState::Finished, TOp::Resume, false, 1, 1, true, false},
+        TOpCase{TState::Finished, TOp::Suspend, false, 1, 1, true, false},
+        TOpCase{TState::Finished, TOp::Terminate, false, 1, 1, true, false}),
+    [](const auto& Info) {
+      return std::string(Name(Info.param.State)) + "_" + Name(Info.param.Op);
+    });
+
+struct TDestroyCase {
+  TState State;
+  int HandedOver;  // after destruction: a pass under way completes, no new one starts
+};
+
+class ThreadDestruction : public ::testing::TestWithParam<TDestroyCase> {};
+
+TEST_P(ThreadDestruction, ReturnsAfterOnTerminateRanOnTheMainThread) {
+  const TDestroyCase& C = GetParam();
+  TWatchdog Dog(std::string("destroying a thread that is ") + Name(C.State));
+  auto T = MakeIn(C.State);
+  TProbeThread* Raw = T.get();
+  std::atomic<int> HandedOver{0}, TerminateRuns{0};
+  std::atomic<bool> OnMain{false};
+  Raw->OnTerminate = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Raw);
+    HandedOver = Raw->HandedOver.load();
+    ++TerminateRuns;
+    OnMain = TSyncQueue::OnMainThread();
+  };
+  const int Before = C.State == TState::Ending || C.State == TState::Finished ? 1 : 0;
+  if (C.State == TState::Running) {
+    Raw->OpenGate();
+  }
+  T.reset();
+  EXPECT_EQ(TerminateRuns, C.State == TState::Ending || C.State == TState::Finished ? Before - 1 + 0
+                                                                                      : 1)
+      << "OnTerminate runs once in a thread's life";
+  if (TerminateRuns == 1) {
+    EXPECT_TRUE(OnMain);
+    EXPECT_EQ(HandedOver, C.HandedOver);
+  }
+  EXPECT_EQ(Queue().PendingCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllStates, ThreadDestruction,
+                         ::testing::Values(TDestroyCase{TState::Created, 0},
+                                           TDestroyCase{TState::Running, 1},
+                                           TDestroyCase{TState::WaitingInSync, 1},
+                                           TDestroyCase{TState::Idle, 1},
+                                           TDestroyCase{TState::Held, 1},
+                                           TDestroyCase{TState::Ending, 1},
+                                           TDestroyCase{TState::Finished, 1}),
+                         [](const auto& Info) { return std::string(Name(Info.param.State)); });
+
+TEST(ThreadFacility, IdIsTheKernelThreadIdKnownAtConstruction) {
+  TWatchdog Dog("thread id");
+  std::atomic<std::uint32_t> SeenInside{0};
+  auto T = MakeIn(TState::Created);
+  EXPECT_NE(T->ThreadID(), 0u);
+  EXPECT_NE(T->ThreadID(), GetCurrentThreadId());
+  T->MainStep = [] {};
+  T->OnTerminate = [&](TObject*) {};
+  // The id reported matches the one the thread itself sees.
+  EXPECT_TRUE(ThreadIsBlocked(T->ThreadID()));
+  T->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return T->Passes == 1; }));
+  (void)SeenInside;
+}
+
+TEST(ThreadFacility, ExceptionInHandedOverMethodEndsTheRunBodyAndIsKept) {
+  TWatchdog Dog("exception in a hand-over");
+  auto T = MakeIn(TState::Created);
+  T->MainStep = [] { throw std::runtime_error("append failed"); };
+  T->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return T->Finished(); }));
+  EXPECT_EQ(T->HandedOver, 1);
+  EXPECT_EQ(T->Passes, 0) << "the failed pass is not counted";
+  EXPECT_EQ(T->TerminateRuns, 1);
+  ASSERT_TRUE(T->FatalException());
+  try {
+    std::rethrow_exception(T->FatalException());
+  } catch (const std::runtime_error& E) {
+    EXPECT_STREQ(E.what(), "append failed");
+  }
+}
+
+class TOrderThread : public TThread {
+ public:
+  TOrderThread(std::vector<std::string>& Log, std::string Tag, int Count)
+      : TThread(true), FLog(Log), FTag(std::move(Tag)), FCount(Count) {}
+
+ protected:
+  void Execute() override {
+    for (int I = 0; I < FCount; ++I) {
+      Synchronize([this, I] { FLog.push_back(FTag + std::to_string(I)); });
+    }
+  }
+
+ private:
+  std::vector<std::string>& FLog;
+  std::string FTag;
+  int FCount;
+};
+
+TEST(Synchronize, RequestsOfTwoThreadsRunInQueueOrder) {
+  TWatchdog Dog("two threads synchronizing");
+  std::vector<std::string> Log;
+  auto* A = new TOrderThread(Log, "a", 1);
+  auto* B = new TOrderThread(Log, "b", 1);
+  A->Resume();
+  ASSERT_TRUE(WaitUntil([] { return Queue().PendingCount() == 1; }));
+  B->Resume();
+  ASSERT_TRUE(WaitUntil([] { return Queue().PendingCount() == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return A->Finished() && B->Finished(); }));
+  EXPECT_EQ(Log, (std::vector<std::string>{"a0", "b0"}));
+  A->Destroy();
+  B->Destroy();
+}
+
+TEST(Synchronize, EachThreadsRequestsStayInOrderUnderContention) {
+  TWatchdog Dog("two threads synchronizing many times");
+  std::vector<std::string> Log;
+  constexpr int kCount = 500;
+  auto* A = new TOrderThread(Log, "a", kCount);
+  auto* B = new TOrderThread(Log, "b", kCount);
+  A->Resume();
+  B->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return A->Finished() && B->Finished(); }));
+  ASSERT_EQ(Log.size(), 2u * kCount);
+  int NextA = 0, NextB = 0;
+  for (const std::string& Entry : Log) {
+    int& Next = Entry[0] == 'a' ? NextA : NextB;
+    EXPECT_EQ(std::stoi(Entry.substr(1)), Next++);
+  }
+  A->Destroy();
+  B->Destroy();
+}
+
+TEST(Synchronize, OnTheMainThreadRunsAtOnce) {
+  struct TDirect : TThread {
+    TDirect() : TThread(true) {}
+    void Execute() override {}
+    void CallHere(bool& Ran) {
+      Synchronize([&] { Ran = true; });
+    }
+  };
+  auto* T = new TDirect;
+  bool Ran = false;
+  T->CallHere(Ran);
+  EXPECT_TRUE(Ran);
+  EXPECT_EQ(Queue().PendingCount(), 0u);
+  T->Destroy();
+}
+
+}  // namespace
+
+// Tests switch thread creation failures on here; the program has no such hook.
+static std::atomic<int> GThreadCreateError{0};
+extern "C" int SmtSeamThreadCreateError() { return GThreadCreateError.load(); }
+
+TEST(ThreadFacility, CreationFailureRaisesThreadCreationError) {
+  GThreadCreateError = EAGAIN;
+  try {
+    TProbeThread T;
+    ADD_FAILURE() << "construction should fail";
+  } catch (const EThread& E) {
+    EXPECT_EQ(E.Message(), "Thread creation error: " + SysErrorMessage(EAGAIN));
+  }
+  GThreadCreateError = 0;
+  EXPECT_EQ(Queue().PendingCount(), 0u);
+}

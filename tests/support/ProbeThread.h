@@ -1,0 +1,86 @@
+// A thread whose passes mirror a worker's: hand a method to the main thread,
+// count the pass, suspend itself, test for termination.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+
+#include "Thread.h"
+
+class TProbeThread : public TThread {
+ public:
+  // PassLimit: the run body returns after this many passes.
+  explicit TProbeThread(int PassLimit = 1000000, bool UseGate = false)
+      : TThread(true), FPassLimit(PassLimit), FUseGate(UseGate) {
+    OnTerminate = [this](TObject*) {
+      ++TerminateRuns;
+      TerminateRanOnMain = TSyncQueueOnMain();
+    };
+  }
+
+  std::atomic<int> HandedOver{0};  // hand-overs that ran on the main thread
+  std::atomic<int> Passes{0};      // passes counted after their hand-over
+  std::atomic<bool> AtGate{false};
+  std::atomic<bool> BodyReturned{false};
+  std::atomic<int> TerminateRuns{0};
+  std::atomic<bool> TerminateRanOnMain{false};
+  std::function<void()> MainStep;  // runs on the main thread in each hand-over
+
+  void OpenGate() {
+    std::lock_guard Guard(FGateLock);
+    FGateOpen = true;
+    FGateChanged.notify_all();
+  }
+
+ protected:
+  void Execute() override {
+    for (;;) {
+      if (FUseGate) {
+        AtGate = true;
+        std::unique_lock Lock(FGateLock);
+        FGateChanged.wait(Lock, [this] { return FGateOpen; });
+      }
+      Synchronize([this] {
+        ++HandedOver;
+        if (MainStep) {
+          MainStep();
+        }
+      });
+      if (++Passes >= FPassLimit) {
+        break;
+      }
+      Suspend();
+      if (Terminated()) {
+        break;
+      }
+    }
+    BodyReturned = true;
+  }
+
+ private:
+  static bool TSyncQueueOnMain();
+
+  int FPassLimit;
+  bool FUseGate;
+  std::mutex FGateLock;
+  std::condition_variable FGateChanged;
+  bool FGateOpen = false;
+};
+
+#include "SyncQueue.h"
+
+inline bool TProbeThread::TSyncQueueOnMain() { return TSyncQueue::OnMainThread(); }
+
+// Whether a thread of this process sleeps in the kernel (state S in /proc).
+inline bool ThreadIsBlocked(std::uint32_t Tid) {
+  std::ifstream Stat("/proc/self/task/" + std::to_string(Tid) + "/stat");
+  std::string Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
+  const auto Close = Text.rfind(')');
+  return Close != std::string::npos && Close + 2 < Text.size() && Text[Close + 2] == 'S';
+}
