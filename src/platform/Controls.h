@@ -1,0 +1,127 @@
+// Components, controls and the metaclass the design loader creates them by.
+//
+// Each control wraps one Qt widget; the widget type stays in the platform's
+// .cpp files. Controls are touched on the main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+
+class TComponent;
+class TControl;
+class TWinControl;
+struct TWidgetPeer;
+
+// A class reference for controls: its name and a way to make one.
+struct TControlClassInfo {
+  const char* Name;
+  TControl* (*Create)(TComponent* Owner);
+};
+using TControlClass = const TControlClassInfo*;
+
+// An object with an owner and a name. The owner destroys the components it
+// owns when it is destroyed; a destroyed component leaves its owner at once.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* Owner);
+  ~TComponent() override;
+  void Destroy() override;
+
+  TComponent* Owner() const { return FOwner; }
+  const std::string& Name() const { return FName; }
+  // Raises Exception when the owner already has a component of that name.
+  void SetName(const std::string& Name);
+
+  int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+  TComponent* Components(int Index) const { return FComponents.at(Index); }
+  TComponent* FindComponent(const std::string& Name) const;
+
+ protected:
+  // Destroys the owned components, the last made first. Classes whose owned
+  // components refer back to them call this before their own state goes.
+  void DestroyComponents();
+
+ private:
+  void LeaveOwner();
+
+  TComponent* FOwner;
+  std::string FName;
+  std::vector<TComponent*> FComponents;
+};
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* Owner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return FParent; }
+  // Places the control inside Parent (its position is relative to Parent's
+  // client area) or takes it out with nullptr.
+  void SetParent(TWinControl* Parent);
+
+  void SetBounds(int Left, int Top, int Width, int Height);
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+  bool Visible() const { return FVisible; }
+  void SetVisible(bool Visible);
+
+  // Position among the parent's focusable children; -1 for a control that
+  // takes no focus (a label) or has no parent.
+  int TabOrder() const;
+  void SetTabOrder(int TabOrder);
+  // Whether the control has a place in its parent's tab order.
+  virtual bool TabStop() const { return true; }
+
+ protected:
+  // Called by the derived class after it made its widget; the bounds and
+  // visibility recorded so far are applied to it.
+  void WidgetAttached();
+  // Deletes the widget now; derived classes whose widget signals reach their
+  // own members call this first in their destructor.
+  void DestroyWidget();
+  virtual void ApplyBounds();
+
+  std::unique_ptr<TWidgetPeer> FPeer;
+  int FLeft = 0;
+  int FTop = 0;
+  int FWidth = 0;
+  int FHeight = 0;
+
+ private:
+  friend TWidgetPeer& PeerOf(const TControl& Control);
+  friend class TWinControl;
+
+  TWinControl* FParent = nullptr;
+  bool FVisible = true;
+};
+
+// A control that can hold other controls and take keyboard focus.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* Owner);
+  ~TWinControl() override;
+
+  int ControlCount() const { return static_cast<int>(FControls.size()); }
+  TControl* Controls(int Index) const { return FControls.at(Index); }
+
+ private:
+  friend class TControl;
+
+  void InsertControl(TControl* Control);
+  void RemoveControl(TControl* Control);
+  void MoveInTabOrder(TControl* Control, int TabOrder);
+  int TabIndexOf(const TControl* Control) const;
+  // Rebuilds the window's whole focus chain: each parent's children in tab
+  // order, a parent's children at the parent's own place.
+  void UpdateFocusChain();
+
+  std::vector<TControl*> FControls;  // creation order
+  std::vector<TControl*> FTabList;   // focusable children in tab order
+  bool FDestroying = false;
+};
