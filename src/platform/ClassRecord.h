@@ -1,0 +1,107 @@
+// Class records: their byte layout, the means to read them at 32-bit
+// addresses, and the assembler pieces that lay them out as read-only data.
+//
+// A record is 19 header cells of 32 bits, then the class reference (the first
+// virtual-method slot), the slots, and the tables packed byte against byte.
+// Every executable is linked at a fixed image base below 4 GiB, so the
+// addresses of records and routines fit the 32-bit cells.
+#pragma once
+
+#include <cstdint>
+
+#include "System.h"
+
+using TAddress = std::uint32_t;
+
+// Positions of the header cells, in bytes from the class reference.
+enum TVmtOffset : int {
+  VmtSelfPtr = -76,
+  VmtIntfTable = -72,
+  VmtAutoTable = -68,
+  VmtInitTable = -64,
+  VmtTypeInfo = -60,
+  VmtFieldTable = -56,
+  VmtMethodTable = -52,
+  VmtDynamicTable = -48,
+  VmtClassName = -44,
+  VmtInstanceSize = -40,
+  VmtParent = -36,
+  VmtSafeCallException = -32,
+  VmtAfterConstruction = -28,
+  VmtBeforeDestruction = -24,
+  VmtDispatch = -20,
+  VmtDefaultHandler = -16,
+  VmtNewInstance = -12,
+  VmtFreeInstance = -8,
+  VmtDestroy = -4,
+};
+
+constexpr int VmtHeaderCells = 19;
+
+// Kinds of type information; an init table is a record of fields.
+constexpr std::uint8_t TypeKindText = 10;
+constexpr std::uint8_t TypeKindRecord = 14;
+
+// Raises EInvalidCast when P lies above 4 GiB.
+TAddress AddressOf(const void* P);
+const void* PointerAt(TAddress Address);
+
+// Tables are packed without alignment, so any field may straddle a cell.
+std::uint32_t ReadCell(TAddress Address);
+std::uint16_t ReadWord(TAddress Address);
+std::uint8_t ReadByte(TAddress Address);
+
+TAddress ClassReference(TClass Class);
+TClass ClassAt(TAddress ClassReference);
+// The value of the header cell at Offset.
+std::uint32_t HeaderCell(TClass Class, TVmtOffset Offset);
+
+// The address of the cell that holds the address of the platform text type's
+// type information: what an init table names as a text field's type.
+TAddress TextTypeReference();
+
+// The signatures of the routines that cells 12 to 19 hold.
+using TSafeCallExceptionRoutine = std::int32_t (*)(TObject* Self, void* ExceptObject,
+                                                   void* ExceptAddr);
+using TObjectRoutine = void (*)(TObject* Self);
+using TMessageRoutine = void (*)(TObject* Self, void* Message);
+using TNewInstanceRoutine = void* (*)(TClass Class);
+using TFreeInstanceRoutine = void (*)(void* Instance);
+
+template <typename TRoutine>
+TRoutine RoutineAt(TAddress Address) {
+  return reinterpret_cast<TRoutine>(static_cast<std::uintptr_t>(Address));
+}
+
+// The standard unexpected-failure result of a safe-call method.
+constexpr std::int32_t SafeCallUnexpected = static_cast<std::int32_t>(0x8000FFFF);
+
+// Raised by the slot of an abstract method.
+[[noreturn]] void AbstractErrorRoutine() asm("smt_AbstractError");
+
+// Assembler pieces for laying a record out. A record's symbols are
+// smt_<Class>_record (cell 1) and smt_<Class>_classref (the class reference),
+// both hidden so that C++ code reaches them without the GOT; routines are
+// referenced by the names their C++ declarations give them with asm labels,
+// because -fPIC refuses routine addresses as immediate operands.
+#define SMT_SYMBOL(Class, What) "smt_" #Class "_" #What
+#define SMT_RECORD_OPEN(Class) \
+  ".pushsection .rodata.smt_" #Class "_record,\"a\",@progbits\n" \
+  ".balign 4\n"                                                  \
+  ".globl " SMT_SYMBOL(Class, record) "\n"                       \
+  ".hidden " SMT_SYMBOL(Class, record) "\n" SMT_SYMBOL(Class, record) ":\n"
+#define SMT_CELL(Expression) ".long " Expression "\n"
+#define SMT_EMPTY_CELLS(Count) ".fill " #Count ", 4, 0\n"
+#define SMT_CLASS_REFERENCE(Class) \
+  ".globl " SMT_SYMBOL(Class, classref) "\n" \
+  ".hidden " SMT_SYMBOL(Class, classref) "\n" SMT_SYMBOL(Class, classref) ":\n"
+#define SMT_LABEL(Name) Name ":\n"
+#define SMT_BYTE(Expression) ".byte " Expression "\n"
+// A length byte and the characters after it.
+#define SMT_SHORT_STRING(Text) ".byte 1f - 0f\n0: .ascii \"" Text "\"\n1:\n"
+#define SMT_RECORD_CLOSE ".popsection\n"
+
+// Declares a record's class reference for C++ code.
+#define SMT_DECLARE_CLASS_REFERENCE(Class, Name)                     \
+  extern const TClassRecordTag Name asm(SMT_SYMBOL(Class, classref)) \
+      __attribute__((visibility("hidden")))
