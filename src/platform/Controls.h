@@ -86,6 +86,9 @@ class TControl : public TComponent {
   // own members call this first in their destructor.
   void DestroyWidget();
   virtual void ApplyBounds();
+  // Shows or hides the widget as Visible says; a widget without a parent is
+  // left alone, since it would become a window of its own.
+  virtual void ApplyVisible();
 
   std::unique_ptr<TWidgetPeer> FPeer;
   int FLeft = 0;
@@ -120,6 +123,7 @@ class TWinControl : public TControl {
   // Rebuilds the window's whole focus chain: each parent's children in tab
   // order, a parent's children at the parent's own place.
   void UpdateFocusChain();
+  void CollectTabStops(std::vector<TControl*>& Stops) const;
 
   std::vector<TControl*> FControls;  // creation order
   std::vector<TControl*> FTabList;   // focusable children in tab order

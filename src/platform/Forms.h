@@ -90,8 +90,6 @@ struct THandlerBinding {
 };
 using THandlerTable = std::vector<THandlerBinding>;
 
-struct TFormPeer;
-
 class TForm : public TWinControl {
  public:
   explicit TForm(TComponent* Owner);
@@ -136,8 +134,11 @@ class TForm : public TWinControl {
   }
 
   void ApplyBounds() override;
+  void ApplyVisible() override;
 
  private:
+  friend class TQtForm;
+
   template <class T>
   static std::string KindNameOf() {
     if constexpr (requires { T::ClassRef(); }) {
@@ -147,9 +148,7 @@ class TForm : public TWinControl {
     }
   }
 
-  friend struct TFormPeer;
   friend class TDesignLoader;
-  std::unique_ptr<TFormPeer> FFormPeer;
 };
 
 struct TApplicationPeer;

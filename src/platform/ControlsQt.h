@@ -1,0 +1,42 @@
+// The Qt side of a control. Only the platform's .cpp files include this.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <string>
+
+#include "Classes.h"
+#include "Controls.h"
+
+struct TWidgetPeer {
+  // Qt deletes child widgets with their parent, so the control may outlive
+  // its widget.
+  QPointer<QWidget> Widget;
+};
+
+TWidgetPeer& PeerOf(const TControl& Control);
+
+inline QWidget* WidgetOf(const TControl& Control) {
+  return PeerOf(Control).Widget.data();
+}
+
+template <class W>
+W* WidgetAs(const TControl& Control) {
+  return static_cast<W*>(WidgetOf(Control));
+}
+
+inline QString ToQt(const std::string& Text) {
+  return QString::fromUtf8(Text);
+}
+inline std::string FromQt(const QString& Text) {
+  return Text.toUtf8().toStdString();
+}
+
+// Dispatches Handler for an event of Widget's control. While it runs the
+// widget is marked busy, so that a handler destroying the control only
+// schedules the widget's deletion instead of deleting it under Qt's feet.
+void DispatchWidgetEvent(QObject* Widget, const TNotifyEvent& Handler, TObject* Sender);
+
+// Deletes an object now, or later if one of its events is being dispatched.
+void DeleteQtObject(QObject* Object);

@@ -1,0 +1,182 @@
+// The memo: a line list kept exactly, shown with visible control characters.
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <vector>
+
+#include "ControlsQt.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+
+namespace {
+
+const TControlClassInfo MemoClass{"TMemo",
+                                  [](TComponent* Owner) -> TControl* { return new TMemo(Owner); }};
+
+constexpr char16_t kControlPictures = 0x2400;  // U+2400..U+241F stand for 0x00..0x1F
+constexpr char16_t kDeletePicture = 0x2421;
+constexpr char16_t kLineSeparatorShown = 0x2424;
+constexpr char16_t kParagraphSeparatorShown = 0x00B6;
+
+// One display character per character: nothing the document would take as a
+// line or paragraph break is left.
+QString ShownText(const std::string& Line) {
+  QString Text = QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size()));
+  for (QChar& C : Text) {
+    const char16_t Code = C.unicode();
+    if (Code < 0x20) {
+      C = QChar(static_cast<char16_t>(kControlPictures + Code));
+    } else if (Code == 0x7F) {
+      C = QChar(kDeletePicture);
+    } else if (Code == 0x2028) {
+      C = QChar(kLineSeparatorShown);
+    } else if (Code == 0x2029) {
+      C = QChar(kParagraphSeparatorShown);
+    }
+  }
+  return Text;
+}
+
+// Reads back a line the user has typed into; the pictures become the control
+// characters they stand for.
+std::string LineFromShown(QString Text) {
+  for (QChar& C : Text) {
+    const char16_t Code = C.unicode();
+    if (Code >= kControlPictures && Code < kControlPictures + 0x20) {
+      C = QChar(static_cast<char16_t>(Code - kControlPictures));
+    } else if (Code == kDeletePicture) {
+      C = QChar(char16_t{0x7F});
+    }
+  }
+  return FromQt(Text);
+}
+
+}  // namespace
+
+// The lines as given are the truth; the document shows them. Once the user
+// edits the document the lines are read back from it when next asked for.
+class TMemoLines : public TStrings {
+ public:
+  explicit TMemoLines(TMemo& Memo) : FMemo(Memo) {}
+
+  void Add(const std::string& S) override {
+    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
+    Sync();
+    if (Edit == nullptr) {
+      FLines.push_back(S);
+      return;
+    }
+    FProgrammatic = true;
+    QTextCursor Cursor = Edit->textCursor();
+    Cursor.movePosition(QTextCursor::End);
+    if (!FLines.empty()) {
+      Cursor.insertBlock();
+    }
+    Cursor.insertText(ShownText(S));
+    // The caret follows the new line, so the view shows it.
+    Edit->setTextCursor(Cursor);
+    FProgrammatic = false;
+    FLines.push_back(S);
+  }
+
+  void Clear() override {
+    FProgrammatic = true;
+    if (QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo)) {
+      Edit->clear();
+    }
+    FProgrammatic = false;
+    FLines.clear();
+    FStale = false;
+  }
+
+  int Count() const override {
+    Sync();
+    return static_cast<int>(FLines.size());
+  }
+
+  std::string Strings(int Index) const override {
+    Sync();
+    if (Index < 0 || Index >= static_cast<int>(FLines.size())) {
+      throw Exception("List index out of bounds (" + IntToStr(Index) + ")");
+    }
+    return FLines[Index];
+  }
+
+  void DocumentChanged() {
+    if (!FProgrammatic) {
+      FStale = true;
+    }
+  }
+
+ private:
+  void Sync() const {
+    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
+    if (!FStale || Edit == nullptr) {
+      return;
+    }
+    FStale = false;
+    FLines.clear();
+    QTextDocument* Document = Edit->document();
+    if (Document->isEmpty()) {
+      return;
+    }
+    for (QTextBlock Block = Document->begin(); Block.isValid(); Block = Block.next()) {
+      FLines.push_back(LineFromShown(Block.text()));
+    }
+  }
+
+  TMemo& FMemo;
+  mutable std::vector<std::string> FLines;
+  mutable bool FStale = false;
+  bool FProgrammatic = false;
+};
+
+TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
+  auto Lines = std::make_unique<TMemoLines>(*this);
+  TMemoLines* LinesView = Lines.get();
+  FLines = std::move(Lines);
+  auto* Edit = new QPlainTextEdit;
+  // Tab moves the focus on; the list of a hundred thousand lines keeps no undo.
+  Edit->setTabChangesFocus(true);
+  Edit->setUndoRedoEnabled(false);
+  Edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  QObject::connect(Edit->document(), &QTextDocument::contentsChange, Edit,
+                   [LinesView](int, int, int) { LinesView->DocumentChanged(); });
+  FPeer->Widget = Edit;
+  WidgetAttached();
+  SetScrollBars(ssNone);
+}
+
+TMemo::~TMemo() {
+  DestroyWidget();
+}
+
+TControlClass TMemo::ClassRef() {
+  return &MemoClass;
+}
+
+void TMemo::Clear() {
+  FLines->Clear();
+}
+
+void TMemo::SetScrollBars(TScrollStyle ScrollBars) {
+  FScrollBars = ScrollBars;
+  auto* Edit = WidgetAs<QPlainTextEdit>(*this);
+  if (Edit == nullptr) {
+    return;
+  }
+  const bool Vertical = ScrollBars == ssVertical || ScrollBars == ssBoth;
+  const bool Horizontal = ScrollBars == ssHorizontal || ScrollBars == ssBoth;
+  Edit->setVerticalScrollBarPolicy(Vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  Edit->setHorizontalScrollBarPolicy(Horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetWordWrap(bool WordWrap) {
+  FWordWrap = WordWrap;
+  if (auto* Edit = WidgetAs<QPlainTextEdit>(*this)) {
+    Edit->setLineWrapMode(WordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  }
+}

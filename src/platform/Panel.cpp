@@ -1,0 +1,52 @@
+// The panel: a raised frame holding child controls, its caption centred.
+#include <QFrame>
+#include <QPainter>
+
+#include "ControlsQt.h"
+#include "ExtCtrls.h"
+
+namespace {
+
+const TControlClassInfo PanelClass{
+    "TPanel", [](TComponent* Owner) -> TControl* { return new TPanel(Owner); }};
+
+class TQtPanel : public QFrame {
+ public:
+  QString Caption;
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override {
+    QFrame::paintEvent(Event);
+    if (!Caption.isEmpty()) {
+      QPainter Painter(this);
+      Painter.drawText(contentsRect(), Qt::AlignCenter, Caption);
+    }
+  }
+};
+
+}  // namespace
+
+TPanel::TPanel(TComponent* Owner) : TWinControl(Owner) {
+  auto* Panel = new TQtPanel;
+  Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  Panel->setLineWidth(1);
+  Panel->setFocusPolicy(Qt::NoFocus);
+  FPeer->Widget = Panel;
+  WidgetAttached();
+}
+
+TControlClass TPanel::ClassRef() {
+  return &PanelClass;
+}
+
+std::string TPanel::Caption() const {
+  auto* Panel = WidgetAs<TQtPanel>(*this);
+  return Panel != nullptr ? FromQt(Panel->Caption) : std::string();
+}
+
+void TPanel::SetCaption(const std::string& Caption) {
+  if (auto* Panel = WidgetAs<TQtPanel>(*this)) {
+    Panel->Caption = ToQt(Caption);
+    Panel->update();
+  }
+}

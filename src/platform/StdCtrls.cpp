@@ -1,0 +1,143 @@
+// The label, the button and the edit.
+#include "StdCtrls.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ControlsQt.h"
+
+namespace {
+
+// Plain push buttons are pressed by Space and, as on the desktop the system
+// comes from, also by Enter while they have the focus.
+class TQtButton : public QPushButton {
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
+        Event->modifiers() == Qt::NoModifier) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(Event);
+  }
+};
+
+const TControlClassInfo LabelClass{
+    "TLabel", [](TComponent* Owner) -> TControl* { return new TLabel(Owner); }};
+const TControlClassInfo ButtonClass{
+    "TButton", [](TComponent* Owner) -> TControl* { return new TButton(Owner); }};
+const TControlClassInfo EditClass{"TEdit",
+                                  [](TComponent* Owner) -> TControl* { return new TEdit(Owner); }};
+
+Qt::Alignment QtAlignment(TAlignment Alignment) {
+  switch (Alignment) {
+    case taCenter:
+      return Qt::AlignHCenter | Qt::AlignTop;
+    case taRightJustify:
+      return Qt::AlignRight | Qt::AlignTop;
+    case taLeftJustify:
+      break;
+  }
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+}  // namespace
+
+TLabel::TLabel(TComponent* Owner) : TControl(Owner) {
+  auto* Label = new QLabel;
+  Label->setTextFormat(Qt::PlainText);
+  Label->setAlignment(QtAlignment(FAlignment));
+  FPeer->Widget = Label;
+  WidgetAttached();
+}
+
+TControlClass TLabel::ClassRef() {
+  return &LabelClass;
+}
+
+void TLabel::SetCaption(const std::string& Caption) {
+  FCaption = Caption;
+  if (auto* Label = WidgetAs<QLabel>(*this)) {
+    Label->setText(ToQt(Caption));
+  }
+  FitText();
+}
+
+void TLabel::SetAlignment(TAlignment Alignment) {
+  FAlignment = Alignment;
+  if (auto* Label = WidgetAs<QLabel>(*this)) {
+    Label->setAlignment(QtAlignment(Alignment));
+  }
+}
+
+void TLabel::SetAutoSize(bool AutoSize) {
+  FAutoSize = AutoSize;
+  FitText();
+}
+
+void TLabel::SetWordWrap(bool WordWrap) {
+  FWordWrap = WordWrap;
+  if (auto* Label = WidgetAs<QLabel>(*this)) {
+    Label->setWordWrap(WordWrap);
+  }
+  FitText();
+}
+
+void TLabel::FitText() {
+  auto* Label = WidgetAs<QLabel>(*this);
+  if (!FAutoSize || Label == nullptr) {
+    return;
+  }
+  // A wrapping label keeps its width and takes the height of its lines.
+  const QSize Size = FWordWrap ? QSize(FWidth, Label->heightForWidth(FWidth)) : Label->sizeHint();
+  SetBounds(FLeft, FTop, Size.width(), Size.height());
+}
+
+TButton::TButton(TComponent* Owner) : TWinControl(Owner) {
+  auto* Button = new TQtButton;
+  Button->setAutoDefault(false);
+  Button->setFocusPolicy(Qt::StrongFocus);
+  QObject::connect(Button, &QPushButton::clicked, Button,
+                   [this, Button] { DispatchWidgetEvent(Button, OnClick, this); });
+  FPeer->Widget = Button;
+  WidgetAttached();
+}
+
+TControlClass TButton::ClassRef() {
+  return &ButtonClass;
+}
+
+std::string TButton::Caption() const {
+  auto* Button = WidgetAs<QPushButton>(*this);
+  return Button != nullptr ? FromQt(Button->text()) : std::string();
+}
+
+void TButton::SetCaption(const std::string& Caption) {
+  if (auto* Button = WidgetAs<QPushButton>(*this)) {
+    Button->setText(ToQt(Caption));
+  }
+}
+
+TEdit::TEdit(TComponent* Owner) : TWinControl(Owner) {
+  FPeer->Widget = new QLineEdit;
+  WidgetAttached();
+}
+
+TControlClass TEdit::ClassRef() {
+  return &EditClass;
+}
+
+std::string TEdit::Text() const {
+  auto* Edit = WidgetAs<QLineEdit>(*this);
+  return Edit != nullptr ? FromQt(Edit->text()) : std::string();
+}
+
+void TEdit::SetText(const std::string& Text) {
+  auto* Edit = WidgetAs<QLineEdit>(*this);
+  const QString New = ToQt(Text);
+  if (Edit != nullptr && Edit->text() != New) {
+    Edit->setText(New);
+  }
+}
