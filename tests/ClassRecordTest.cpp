@@ -192,8 +192,8 @@ TEST_F(RootDispatch, FallsBackToTheDefaultHandler) {
 
 TEST(RootRoutines, NewInstanceZeroesAndFreeInstanceCleansUpTextFieldsOfTheFamily) {
   TFixtureRecord Record;
-  // The parent's init table lists a text field at 16, the child's one at 32
-  // and a field of another type at 40, which is not text and stays alone.
+  // The parent's init table lists a text field at 16, the child's one at 48
+  // and a field of another type at 80, which is not text and stays alone.
   const TAddress ParentCell1 = Record.Cell1() + 2048;
   const TAddress ParentReference = ParentCell1 + 76;
   Record.PutCell(ParentCell1, ParentReference);
@@ -212,13 +212,13 @@ TEST(RootRoutines, NewInstanceZeroesAndFreeInstanceCleansUpTextFieldsOfTheFamily
   const TAddress OtherTypeReference = Record.At(200);
   Record.PutCell(OtherTypeReference, Record.At(204));
   Record.SetCell(VmtParent, ParentCell1);
-  Record.SetCell(VmtInstanceSize, 64);
+  Record.SetCell(VmtInstanceSize, 96);
   Record.SetCell(VmtInitTable, Record.At(8));
   Field = PutInitTable(Record.At(8), 2);
   Record.PutCell(Field, TextTypeReference());
-  Record.PutCell(Field + 4, 32);
+  Record.PutCell(Field + 4, 48);
   Record.PutCell(Field + 8, OtherTypeReference);
-  Record.PutCell(Field + 12, 40);
+  Record.PutCell(Field + 12, 80);
 
   const TClass Root = TObject::ClassInfo();
   void* Instance = RoutineAt<TNewInstanceRoutine>(HeaderCell(Root, VmtNewInstance))(Record.Class());
@@ -226,13 +226,14 @@ TEST(RootRoutines, NewInstanceZeroesAndFreeInstanceCleansUpTextFieldsOfTheFamily
   std::uintptr_t FirstCell;
   std::memcpy(&FirstCell, Bytes, sizeof FirstCell);
   EXPECT_EQ(FirstCell, Record.Reference());
-  for (int K = sizeof FirstCell; K < 64; ++K)
+  for (int K = sizeof FirstCell; K < 96; ++K)
     ASSERT_EQ(Bytes[K], 0) << "byte " << K;
 
   // Texts long enough to live on the heap: the leak checker sees any left.
+  static_assert(sizeof(std::string) <= 32);
   new (Bytes + 16) std::string(100, 'p');
-  new (Bytes + 32) std::string(100, 'c');
-  std::memset(Bytes + 40, 0xAB, 8);
+  new (Bytes + 48) std::string(100, 'c');
+  std::memset(Bytes + 80, 0xAB, 8);
   RoutineAt<TFreeInstanceRoutine>(HeaderCell(Root, VmtFreeInstance))(Instance);
 }
 
