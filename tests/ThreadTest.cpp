@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -78,9 +79,9 @@ std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> MakeIn(TState State) {
       break;
     case TState::Ending:
       T->Resume();
-      // The pass's hand-over runs, then the body returns and queues OnTerminate.
-      EXPECT_TRUE(PumpUntil([&] { return T->BodyReturned.load(); }));
-      EXPECT_TRUE(WaitUntil([&] { return Queue().PendingCount() == 1; }));
+      // Run the pass's hand-over only; the body then returns and queues OnTerminate.
+      EXPECT_TRUE(PumpUntil([&] { return T->HandedOver == 1; }));
+      EXPECT_TRUE(WaitUntil([&] { return T->BodyReturned && Queue().PendingCount() == 1; }));
       break;
     case TState::Finished:
       T->Resume();
@@ -93,7 +94,7 @@ std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> MakeIn(TState State) {
 struct TOpCase {
   TState State;
   TOp Op;
-  bool SuspendedAfterOp;
+  std::optional<bool> SuspendedAfterOp;  // none: the thread may already rest again
   int HandedOver;  // after the thread has settled
   int Passes;
   bool Finished;
@@ -111,14 +112,19 @@ TEST_P(ThreadOperation, FlagAndProgressAfterOperation) {
     case TOp::Suspend: T->Suspend(); break;
     case TOp::Terminate: T->Terminate(); break;
   }
-  EXPECT_EQ(T->Suspended(), C.SuspendedAfterOp);
+  if (C.SuspendedAfterOp) {
+    EXPECT_EQ(T->Suspended(), *C.SuspendedAfterOp);
+  }
   if (C.State == TState::Running) {
     T->OpenGate();
   }
-  ASSERT_TRUE(PumpUntil([&] { return Settled(*T); }));
-  EXPECT_EQ(T->HandedOver, C.HandedOver);
-  EXPECT_EQ(T->Passes, C.Passes);
-  EXPECT_EQ(T->Finished(), C.Finished);
+  // Wait for the expected outcome, then check that the thread rests there.
+  const bool Reached = PumpUntil([&] {
+    return T->HandedOver == C.HandedOver && T->Passes == C.Passes &&
+           T->Finished() == C.Finished && Settled(*T);
+  });
+  EXPECT_TRUE(Reached) << "settled at H=" << T->HandedOver << " P=" << T->Passes
+                       << " finished=" << T->Finished();
   EXPECT_EQ(T->Suspended(), C.SuspendedSettled);
   EXPECT_EQ(T->TerminateRuns, C.Finished ? 1 : (C.State == TState::Ending ? 1 : 0));
 }
@@ -131,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         //       state                  op              flag   H  P  fin    flag settled
         TOpCase{TState::Created, TOp::Resume, false, 1, 1, false, true},
         TOpCase{TState::Created, TOp::Suspend, true, 0, 0, false, true},
-        TOpCase{TState::Created, TOp::Terminate, true, 0, 0, true, false},
+        TOpCase{TState::Created, TOp::Terminate, std::nullopt, 0, 0, true, false},
         TOpCase{TState::Running, TOp::Resume, false, 1, 1, false, true},
         TOpCase{TState::Running, TOp::Suspend, true, 1, 0, false, true},
         TOpCase{TState::Running, TOp::Terminate, false, 1, 1, true, false},
@@ -140,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
         TOpCase{TState::WaitingInSync, TOp::Terminate, false, 1, 1, true, false},
         TOpCase{TState::Idle, TOp::Resume, false, 2, 2, false, true},
         TOpCase{TState::Idle, TOp::Suspend, true, 1, 1, false, true},
-        TOpCase{TState::Idle, TOp::Terminate, true, 1, 1, true, false},
-        TOpCase{TState::Held, TOp::Resume, false, 1, 1, false, true},
+        TOpCase{TState::Idle, TOp::Terminate, std::nullopt, 1, 1, true, false},
+        TOpCase{TState::Held, TOp::Resume, std::nullopt, 1, 1, false, true},
         TOpCase{TState::Held, TOp::Suspend, true, 1, 0, false, true},
-        TOpCase{TState::Held, TOp::Terminate, true, 1, 1, true, false},
+        TOpCase{TState::Held, TOp::Terminate, std::nullopt, 1, 1, true, false},
         TOpCase{TState::Ending, TOp::Resume, false, 1, 1, true, false},
         TOpCase{TState::Ending, TOp::Suspend, true, 1, 1, false, true},
         TOpCase{TState::Ending, TOp::Terminate, false, 1, 1, true, false},
@@ -174,14 +180,12 @@ TEST_P(ThreadDestruction, ReturnsAfterOnTerminateRanOnTheMainThread) {
     ++TerminateRuns;
     OnMain = TSyncQueue::OnMainThread();
   };
-  const int Before = C.State == TState::Ending || C.State == TState::Finished ? 1 : 0;
   if (C.State == TState::Running) {
     Raw->OpenGate();
   }
   T.reset();
-  EXPECT_EQ(TerminateRuns, C.State == TState::Ending || C.State == TState::Finished ? Before - 1 + 0
-                                                                                      : 1)
-      << "OnTerminate runs once in a thread's life";
+  // OnTerminate runs once in a thread's life: a finished thread had it already.
+  EXPECT_EQ(TerminateRuns, C.State == TState::Finished ? 0 : 1);
   if (TerminateRuns == 1) {
     EXPECT_TRUE(OnMain);
     EXPECT_EQ(HandedOver, C.HandedOver);
@@ -201,17 +205,13 @@ INSTANTIATE_TEST_SUITE_P(AllStates, ThreadDestruction,
 
 TEST(ThreadFacility, IdIsTheKernelThreadIdKnownAtConstruction) {
   TWatchdog Dog("thread id");
-  std::atomic<std::uint32_t> SeenInside{0};
   auto T = MakeIn(TState::Created);
-  EXPECT_NE(T->ThreadID(), 0u);
-  EXPECT_NE(T->ThreadID(), GetCurrentThreadId());
-  T->MainStep = [] {};
-  T->OnTerminate = [&](TObject*) {};
-  // The id reported matches the one the thread itself sees.
-  EXPECT_TRUE(ThreadIsBlocked(T->ThreadID()));
+  const std::uint32_t Id = T->ThreadID();
+  EXPECT_NE(Id, GetCurrentThreadId());
+  EXPECT_TRUE(std::ifstream("/proc/self/task/" + std::to_string(Id) + "/stat").good());
   T->Resume();
   ASSERT_TRUE(PumpUntil([&] { return T->Passes == 1; }));
-  (void)SeenInside;
+  EXPECT_EQ(T->IdSeenInside, Id);
 }
 
 TEST(ThreadFacility, ExceptionInHandedOverMethodEndsTheRunBodyAndIsKept) {

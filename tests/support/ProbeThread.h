@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Thread.h"
+#include "Windows.h"
 
 class TProbeThread : public TThread {
  public:
@@ -26,6 +27,7 @@ class TProbeThread : public TThread {
 
   std::atomic<int> HandedOver{0};  // hand-overs that ran on the main thread
   std::atomic<int> Passes{0};      // passes counted after their hand-over
+  std::atomic<std::uint32_t> IdSeenInside{0};
   std::atomic<bool> AtGate{false};
   std::atomic<bool> BodyReturned{false};
   std::atomic<int> TerminateRuns{0};
@@ -40,11 +42,13 @@ class TProbeThread : public TThread {
 
  protected:
   void Execute() override {
+    IdSeenInside = GetCurrentThreadId();
     for (;;) {
       if (FUseGate) {
         AtGate = true;
         std::unique_lock Lock(FGateLock);
         FGateChanged.wait(Lock, [this] { return FGateOpen; });
+        AtGate = false;
       }
       Synchronize([this] {
         ++HandedOver;
