@@ -20,7 +20,9 @@ TSmThread::TSmThread(TPanel* IdPanel, TMemo* SharedMemo)
   OnTerminate = [this](TObject* Sender) { WorkerTerminated(Sender); };
 }
 
-void TSmThread::Execute() { PassLoop(); }
+void TSmThread::Execute() {
+  PassLoop();
+}
 
 void TSmThread::PassLoop() {
   FPassCount = 0;
@@ -45,8 +47,7 @@ void TSmThread::ShowPass() {
 void TSmThread::MakeIdEdit() {
   try {
     const std::string Name = "Ed1ID" + UIntToStr(FIdValue);
-    TControl* Control =
-        CreateOwnedControl(TEdit::ClassRef(), FIdPanel, Name, 10, 10, 100, 24);
+    TControl* Control = CreateOwnedControl(TEdit::ClassRef(), FIdPanel, Name, 10, 10, 100, 24);
     FIdEdit = dynamic_cast<TEdit*>(Control);
     if (FIdEdit == nullptr) {
       throw EInvalidCast("Invalid class typecast");

@@ -109,19 +109,43 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
   SetIcon(kAppIcon, kAppIconSize);
 }
 
-void TForm1::Button1Click(TObject*) { Group1(*this).Create(); }
-void TForm1::Button2Click(TObject*) { Group1(*this).Suspend(); }
-void TForm1::Button4Click(TObject*) { Group1(*this).Delete(); }
-void TForm1::Button5Click(TObject*) { Group1(*this).Resume(); }
-void TForm1::ComboBox1Click(TObject*) { Group1(*this).ChooseInterval(); }
-void TForm1::Timer1Timer(TObject*) { Group1(*this).Tick(); }
+void TForm1::Button1Click(TObject*) {
+  Group1(*this).Create();
+}
+void TForm1::Button2Click(TObject*) {
+  Group1(*this).Suspend();
+}
+void TForm1::Button4Click(TObject*) {
+  Group1(*this).Delete();
+}
+void TForm1::Button5Click(TObject*) {
+  Group1(*this).Resume();
+}
+void TForm1::ComboBox1Click(TObject*) {
+  Group1(*this).ChooseInterval();
+}
+void TForm1::Timer1Timer(TObject*) {
+  Group1(*this).Tick();
+}
 
-void TForm1::Button6Click(TObject*) { Group2(*this).Create(); }
-void TForm1::Button7Click(TObject*) { Group2(*this).Suspend(); }
-void TForm1::Button8Click(TObject*) { Group2(*this).Delete(); }
-void TForm1::Button9Click(TObject*) { Group2(*this).Resume(); }
-void TForm1::ComboBox2Click(TObject*) { Group2(*this).ChooseInterval(); }
-void TForm1::Timer2Timer(TObject*) { Group2(*this).Tick(); }
+void TForm1::Button6Click(TObject*) {
+  Group2(*this).Create();
+}
+void TForm1::Button7Click(TObject*) {
+  Group2(*this).Suspend();
+}
+void TForm1::Button8Click(TObject*) {
+  Group2(*this).Delete();
+}
+void TForm1::Button9Click(TObject*) {
+  Group2(*this).Resume();
+}
+void TForm1::ComboBox2Click(TObject*) {
+  Group2(*this).ChooseInterval();
+}
+void TForm1::Timer2Timer(TObject*) {
+  Group2(*this).Tick();
+}
 
 void TForm1::Button11Click(TObject* Sender) {
   Button2Click(Sender);
@@ -133,7 +157,9 @@ void TForm1::Button12Click(TObject* Sender) {
   Button9Click(Sender);
 }
 
-void TForm1::Button10Click(TObject*) { Memo1->Clear(); }
+void TForm1::Button10Click(TObject*) {
+  Memo1->Clear();
+}
 
 void TForm1::Button3Click(TObject*) {
   Memo2->Clear();
@@ -143,16 +169,16 @@ void TForm1::Button3Click(TObject*) {
 }
 
 TFieldTable TForm1::Fields() {
-  return {Field("Memo1", Memo1),         Field("Panel3", Panel3),       Field("Button1", Button1),
-          Field("Button2", Button2),     Field("Button4", Button4),     Field("Button5", Button5),
-          Field("Panel1", Panel1),       Field("Label3", Label3),       Field("Panel2", Panel2),
-          Field("Label4", Label4),       Field("Button6", Button6),     Field("Button7", Button7),
-          Field("Button8", Button8),     Field("Button9", Button9),     Field("Panel4", Panel4),
-          Field("Panel5", Panel5),       Field("Label1", Label1),       Field("Label2", Label2),
-          Field("Edit4", Edit4),         Field("Edit5", Edit5),         Field("Button3", Button3),
-          Field("Memo2", Memo2),         Field("ComboBox1", ComboBox1), Field("ComboBox2", ComboBox2),
-          Field("Button10", Button10),   Field("Timer1", Timer1),       Field("Timer2", Timer2),
-          Field("Button11", Button11),   Field("Label5", Label5),       Field("Label6", Label6),
+  return {Field("Memo1", Memo1),       Field("Panel3", Panel3),       Field("Button1", Button1),
+          Field("Button2", Button2),   Field("Button4", Button4),     Field("Button5", Button5),
+          Field("Panel1", Panel1),     Field("Label3", Label3),       Field("Panel2", Panel2),
+          Field("Label4", Label4),     Field("Button6", Button6),     Field("Button7", Button7),
+          Field("Button8", Button8),   Field("Button9", Button9),     Field("Panel4", Panel4),
+          Field("Panel5", Panel5),     Field("Label1", Label1),       Field("Label2", Label2),
+          Field("Edit4", Edit4),       Field("Edit5", Edit5),         Field("Button3", Button3),
+          Field("Memo2", Memo2),       Field("ComboBox1", ComboBox1), Field("ComboBox2", ComboBox2),
+          Field("Button10", Button10), Field("Timer1", Timer1),       Field("Timer2", Timer2),
+          Field("Button11", Button11), Field("Label5", Label5),       Field("Label6", Label6),
           Field("Button12", Button12)};
 }
 

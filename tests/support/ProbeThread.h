@@ -13,6 +13,7 @@
 
 #include "Thread.h"
 #include "Windows.h"
+#include "support/ThreadState.h"
 
 class TProbeThread : public TThread {
  public:
@@ -79,12 +80,6 @@ class TProbeThread : public TThread {
 
 #include "SyncQueue.h"
 
-inline bool TProbeThread::TSyncQueueOnMain() { return TSyncQueue::OnMainThread(); }
-
-// Whether a thread of this process sleeps in the kernel (state S in /proc).
-inline bool ThreadIsBlocked(std::uint32_t Tid) {
-  std::ifstream Stat("/proc/self/task/" + std::to_string(Tid) + "/stat");
-  std::string Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
-  const auto Close = Text.rfind(')');
-  return Close != std::string::npos && Close + 2 < Text.size() && Text[Close + 2] == 'S';
+inline bool TProbeThread::TSyncQueueOnMain() {
+  return TSyncQueue::OnMainThread();
 }
