@@ -189,6 +189,7 @@ class TApplication : public TComponent {
 
  private:
   friend struct TApplicationPeer;
+  friend class TForm;
   std::unique_ptr<TApplicationPeer> FPeer;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;

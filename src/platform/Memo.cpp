@@ -1,9 +1,11 @@
 // The memo: a line list kept exactly, shown with visible control characters.
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <functional>
 #include <vector>
 
 #include "ControlsQt.h"
@@ -53,35 +55,53 @@ std::string LineFromShown(QString Text) {
   return FromQt(Text);
 }
 
+// Shows the lines still waiting before the user's input lands, so typing
+// goes after them.
+class TQtMemo : public QPlainTextEdit {
+ public:
+  std::function<void()> BeforeInput;
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    BeforeInput();
+    QPlainTextEdit::keyPressEvent(Event);
+  }
+  void inputMethodEvent(QInputMethodEvent* Event) override {
+    BeforeInput();
+    QPlainTextEdit::inputMethodEvent(Event);
+  }
+};
+
 }  // namespace
 
-// The lines as given are the truth; the document shows them. Once the user
-// edits the document the lines are read back from it when next asked for.
+// The lines as given are the truth; the document shows them. Lines added
+// in a row reach the document in one insertion when the loop next comes
+// round, since the document's cost is per insertion, not per line. Once the
+// user edits the document the lines are read back from it when next needed.
 class TMemoLines : public TStrings {
  public:
   explicit TMemoLines(TMemo& Memo) : FMemo(Memo) {}
 
   void Add(const std::string& S) override {
-    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
     Sync();
-    if (Edit == nullptr) {
-      FLines.push_back(S);
-      return;
+    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
+    if (Edit != nullptr) {
+      if (FPendingCount == 0) {
+        FPendingAfterLine = !FLines.empty();
+        QMetaObject::invokeMethod(
+            Edit, [this] { Flush(); }, Qt::QueuedConnection);
+      } else {
+        FPending += QChar(u'\n');
+      }
+      FPending += ShownText(S);
+      ++FPendingCount;
     }
-    FProgrammatic = true;
-    QTextCursor Cursor = Edit->textCursor();
-    Cursor.movePosition(QTextCursor::End);
-    if (!FLines.empty()) {
-      Cursor.insertBlock();
-    }
-    Cursor.insertText(ShownText(S));
-    // The caret follows the new line, so the view shows it.
-    Edit->setTextCursor(Cursor);
-    FProgrammatic = false;
     FLines.push_back(S);
   }
 
   void Clear() override {
+    FPending.clear();
+    FPendingCount = 0;
     FProgrammatic = true;
     if (QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo)) {
       Edit->clear();
@@ -110,12 +130,34 @@ class TMemoLines : public TStrings {
     }
   }
 
+  // Puts the lines added since the last flush into the document.
+  void Flush() const {
+    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
+    if (FPendingCount == 0 || Edit == nullptr) {
+      return;
+    }
+    FProgrammatic = true;
+    QTextCursor Cursor = Edit->textCursor();
+    Cursor.movePosition(QTextCursor::End);
+    if (FPendingAfterLine || !Edit->document()->isEmpty()) {
+      Cursor.insertBlock();
+    }
+    // The shown text holds no break of its own, so each '\n' starts a line.
+    Cursor.insertText(FPending);
+    // The caret follows the new lines, so the view shows the last.
+    Edit->setTextCursor(Cursor);
+    FProgrammatic = false;
+    FPending.clear();
+    FPendingCount = 0;
+  }
+
  private:
   void Sync() const {
     QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
     if (!FStale || Edit == nullptr) {
       return;
     }
+    Flush();
     FStale = false;
     FLines.clear();
     QTextDocument* Document = Edit->document();
@@ -130,14 +172,18 @@ class TMemoLines : public TStrings {
   TMemo& FMemo;
   mutable std::vector<std::string> FLines;
   mutable bool FStale = false;
-  bool FProgrammatic = false;
+  mutable bool FProgrammatic = false;
+  mutable QString FPending;
+  mutable int FPendingCount = 0;
+  mutable bool FPendingAfterLine = false;
 };
 
 TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
   auto Lines = std::make_unique<TMemoLines>(*this);
   TMemoLines* LinesView = Lines.get();
   FLines = std::move(Lines);
-  auto* Edit = new QPlainTextEdit;
+  auto* Edit = new TQtMemo;
+  Edit->BeforeInput = [LinesView] { LinesView->Flush(); };
   // Tab moves the focus on; the list of a hundred thousand lines keeps no undo.
   Edit->setTabChangesFocus(true);
   Edit->setUndoRedoEnabled(false);

@@ -1,0 +1,64 @@
+// The application's loop: the Synchronize queue, the main form and Terminate.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+#include "Forms.h"
+#include "SyncQueue.h"
+#include "support/QtLoop.h"
+#include "support/Watchdog.h"
+
+namespace {
+
+TEST(ApplicationLoopTest, RunsAWorkersSynchronizeRequestOnTheMainThread) {
+  bool RanOnMain = false;
+  std::atomic<bool> Returned{false};
+  std::thread Worker([&] {
+    TSyncQueue::Instance().Call([&] { RanOnMain = TSyncQueue::OnMainThread(); });
+    Returned = true;
+  });
+  const bool Done = LoopUntil([&] { return Returned.load(); });
+  Worker.join();
+  ASSERT_TRUE(Done);
+  EXPECT_TRUE(RanOnMain);
+}
+
+class TPlainForm : public TForm {
+ public:
+  explicit TPlainForm(TComponent* Owner) : TForm(Owner) {}
+};
+
+TEST(ApplicationRunTest, ClosingTheMainFormEndsRunAfterTheMessagesAlreadyWaiting) {
+  TWatchdog Watchdog("Run");
+  TPlainForm* Main = nullptr;
+  TPlainForm* Second = nullptr;
+  Application->CreateForm(Main);
+  Application->CreateForm(Second);
+  ASSERT_EQ(Application->MainForm(), Main);
+
+  bool WaitingRan = false;
+  bool RequestRan = false;
+  std::thread Worker;
+  QTimer::singleShot(0, [&] {
+    Worker = std::thread([&] {
+      TSyncQueue::Instance().Call([&] {
+        // A message queued ahead of the close still runs.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&] { WaitingRan = true; }, Qt::QueuedConnection);
+        Main->Close();
+        RequestRan = true;
+      });
+    });
+  });
+  Application->Run();
+  Worker.join();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(WaitingRan);
+  EXPECT_TRUE(RequestRan);
+  Main->Destroy();
+  Second->Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// Buttons, combo boxes, focus order and ownership, driven by real input.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include "ExtCtrls.h"
+#include "StdCtrls.h"
+#include "support/TestForm.h"
+
+namespace {
+
+using ButtonTest = TShownFormTest;
+
+TEST_F(ButtonTest, MouseClickRaisesOnClickWithTheButtonAsSender) {
+  auto* Button = Make<TButton>(Form, 10, 10, 80, 25);
+  std::vector<TObject*> Senders;
+  Button->OnClick = [&](TObject* Sender) { Senders.push_back(Sender); };
+  QTest::mouseClick(WidgetOf(*Button), Qt::LeftButton);
+  ASSERT_EQ(Senders.size(), 1u);
+  EXPECT_EQ(Senders[0], Button);
+}
+
+class ButtonKeyTest : public TShownFormTest, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(ButtonKeyTest, KeyOnFocusedButtonRaisesOnClick) {
+  auto* Button = Make<TButton>(Form, 10, 10, 80, 25);
+  int Clicks = 0;
+  Button->OnClick = [&](TObject*) { ++Clicks; };
+  WidgetOf(*Button)->setFocus();
+  ASSERT_TRUE(LoopUntil([&] { return WidgetOf(*Button)->hasFocus(); }));
+  QTest::keyClick(WidgetOf(*Button), GetParam());
+  EXPECT_EQ(Clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ButtonKeyTest,
+                         ::testing::Values(Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter));
+
+TEST_F(ButtonTest, HandlerMayDestroyTheButtonThatRaisedIt) {
+  auto* Button = Make<TButton>(Form, 10, 10, 80, 25);
+  int Clicks = 0;
+  Button->OnClick = [&](TObject* Sender) {
+    ++Clicks;
+    Sender->Destroy();
+  };
+  QTest::mouseClick(WidgetOf(*Button), Qt::LeftButton);
+  FlushDeferredDeletes();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Form->ControlCount(), 0);
+}
+
+class ComboBoxTest : public TShownFormTest {
+ protected:
+  void SetUp() override {
+    TShownFormTest::SetUp();
+    Combo = Make<TComboBox>(Form, 10, 10, 90, 21);
+    for (const char* Item : {"Стоп", "100", "500", "1000"}) {
+      Combo->Items()->Add(Item);
+    }
+    Combo->SetItemIndex(0);
+    Combo->OnClick = [this](TObject*) { Chosen.push_back(Combo->ItemIndex()); };
+  }
+
+  QComboBox* Box() const { return WidgetAs<QComboBox>(*Combo); }
+
+  void Focus() {
+    Box()->setFocus();
+    ASSERT_TRUE(LoopUntil([&] { return Box()->hasFocus(); }));
+  }
+
+  TComboBox* Combo = nullptr;
+  std::vector<int> Chosen;  // ItemIndex as each OnClick saw it
+};
+
+TEST_F(ComboBoxTest, ItemsAddedFromTheProgramChooseNothing) {
+  auto* Fresh = Make<TComboBox>(Form, 10, 40, 90, 21);
+  Fresh->Items()->Add("a");
+  Fresh->Items()->Add("b");
+  EXPECT_EQ(Fresh->ItemIndex(), -1);
+  EXPECT_EQ(Fresh->Items()->Count(), 2);
+}
+
+TEST_F(ComboBoxTest, WritingItemIndexShowsTheItemWithoutOnClick) {
+  Combo->SetItemIndex(3);
+  EXPECT_EQ(Combo->ItemIndex(), 3);
+  EXPECT_EQ(Combo->Text(), "1000");
+  Combo->SetItemIndex(0);
+  EXPECT_EQ(Combo->Text(), "Стоп");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Chosen.empty());
+}
+
+TEST_F(ComboBoxTest, KeyboardChoiceRaisesOnClickWithTheChosenIndex) {
+  Focus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(Chosen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(Combo->Text(), "500");
+}
+
+TEST_F(ComboBoxTest, DropDownChoiceRaisesOnClickWithTheChosenIndex) {
+  Box()->showPopup();
+  QAbstractItemView* View = Box()->view();
+  ASSERT_TRUE(LoopUntil([&] { return View->isVisible(); }));
+  const QRect Item = View->visualRect(View->model()->index(3, 0));
+  // The list ignores a release that comes too soon after it opened, as the
+  // end of the press that opened it.
+  QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Item.center(),
+                    QApplication::doubleClickInterval() + 50);
+  ASSERT_TRUE(LoopUntil([&] { return !Chosen.empty(); }));
+  EXPECT_EQ(Chosen, (std::vector<int>{3}));
+  EXPECT_EQ(Combo->ItemIndex(), 3);
+}
+
+TEST_F(ComboBoxTest, ChoosingTheSameItemAgainRaisesOnClickAgain) {
+  Box()->showPopup();
+  QAbstractItemView* View = Box()->view();
+  ASSERT_TRUE(LoopUntil([&] { return View->isVisible(); }));
+  QTest::keyClick(View, Qt::Key_Return);
+  ASSERT_TRUE(LoopUntil([&] { return !Chosen.empty(); }));
+  EXPECT_EQ(Chosen, (std::vector<int>{0}));
+}
+
+TEST_F(ComboBoxTest, EditingTheTextLeavesNoItemChosenWithoutOnClick) {
+  Focus();
+  QLineEdit* Edit = Box()->lineEdit();
+  Edit->selectAll();
+  QTest::keyClicks(Edit, "12");
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  EXPECT_TRUE(Chosen.empty());
+  Combo->SetItemIndex(2);
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+  EXPECT_EQ(Combo->Text(), "500");
+}
+
+using FocusOrderTest = TShownFormTest;
+
+TEST_F(FocusOrderTest, TabFollowsTabOrderWithinEachParentAndPanelsHoldTheirPlace) {
+  auto* Memo = Make<TMemo>(Form, 300, 10, 150, 100);
+  auto* First = Make<TEdit>(Form, 10, 10, 80, 21);
+  auto* Panel = Make<TPanel>(Form, 10, 40, 250, 150);
+  auto* Caption = Make<TLabel>(Panel, 5, 5, 60, 13);
+  Caption->SetCaption("label");
+  auto* Later = Make<TButton>(Panel, 10, 30, 80, 25);
+  auto* Sooner = Make<TButton>(Panel, 10, 60, 80, 25);
+  auto* Last = Make<TButton>(Form, 300, 200, 80, 25);
+  Memo->SetTabOrder(2);
+  First->SetTabOrder(0);
+  Sooner->SetTabOrder(0);
+  EXPECT_EQ(Caption->TabOrder(), -1);
+  EXPECT_EQ(Panel->TabOrder(), 1);
+  EXPECT_EQ(Last->TabOrder(), 3);
+
+  // Made while the window runs, inside the panel: reached at the panel's place.
+  auto* RunTime = new TEdit(Panel);
+  RunTime->SetParent(Panel);
+  RunTime->SetBounds(120, 30, 100, 24);
+
+  const std::vector<TControl*> Expected{First, Sooner, Later, RunTime, Memo, Last, First};
+  WidgetOf(*First)->setFocus();
+  ASSERT_TRUE(LoopUntil([&] { return WidgetOf(*First)->hasFocus(); }));
+  for (std::size_t I = 1; I < Expected.size(); ++I) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), WidgetOf(*Expected[I])) << "after Tab " << I;
+  }
+}
+
+using OwnershipTest = TShownFormTest;
+
+class TProbeEdit : public TEdit {
+ public:
+  TProbeEdit(TComponent* Owner, bool& Gone) : TEdit(Owner), FGone(Gone) {}
+  ~TProbeEdit() override { FGone = true; }
+
+ private:
+  bool& FGone;
+};
+
+TEST_F(OwnershipTest, DestroyingAPanelDestroysTheControlsItOwns) {
+  auto* Panel = Make<TPanel>(Form, 10, 10, 200, 100);
+  bool Gone = false;
+  auto* Edit = new TProbeEdit(Panel, Gone);
+  Edit->SetParent(Panel);
+  ASSERT_EQ(Form->ComponentCount(), 1);
+  Panel->Destroy();
+  EXPECT_TRUE(Gone);
+  EXPECT_EQ(Form->ComponentCount(), 0);
+  EXPECT_EQ(Form->ControlCount(), 0);
+}
+
+TEST_F(OwnershipTest, ADestroyedControlLeavesItsOwnerAndParentAtOnce) {
+  auto* Panel = Make<TPanel>(Form, 10, 10, 200, 100);
+  auto* Edit = new TEdit(Form);
+  Edit->SetParent(Panel);
+  ASSERT_EQ(Form->ComponentCount(), 2);
+  ASSERT_EQ(Panel->ControlCount(), 1);
+  Edit->Destroy();
+  EXPECT_EQ(Form->ComponentCount(), 1);
+  EXPECT_EQ(Panel->ControlCount(), 0);
+}
+
+TEST_F(OwnershipTest, NamesAreUniqueAmongAnOwnersComponents) {
+  auto* A = new TEdit(Form);
+  auto* B = new TEdit(Form);
+  A->SetName("Ed1");
+  EXPECT_THROW(B->SetName("Ed1"), Exception);
+  EXPECT_EQ(Form->FindComponent("Ed1"), A);
+}
+
+}  // namespace

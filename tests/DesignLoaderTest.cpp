@@ -1,0 +1,232 @@
+// Loading a form's design: what it builds, and every name it cannot resolve.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "StdCtrls.h"
+#include "support/TestForm.h"
+
+namespace {
+
+TFormDesign SampleDesign() {
+  return TFormDesign{
+      "SampleForm",
+      {{"Left", {"40"}},
+       {"Top", {"30"}},
+       {"Width", {"420"}},
+       {"Height", {"300"}},
+       {"Caption", {"  Образец"}},
+       {"Color", {"clBtnFace"}},
+       {"Font.Name", {"MS Sans Serif"}},
+       {"Font.Height", {"-11"}}},
+      {{"TPanel",
+        "Panel1",
+        "",
+        {{"Left", {"10"}},
+         {"Top", {"10"}},
+         {"Width", {"200"}},
+         {"Height", {"120"}},
+         {"TabOrder", {"1"}}}},
+       {"TLabel", "Label1", "Panel1", {{"Left", {"5"}}, {"Top", {"5"}}, {"Caption", {"Метка"}}}},
+       {"TButton",
+        "Button1",
+        "Panel1",
+        {{"Left", {"8"}},
+         {"Top", {"30"}},
+         {"Width", {"80"}},
+         {"Height", {"25"}},
+         {"Caption", {"Go"}}}},
+       {"TEdit",
+        "Edit1",
+        "",
+        {{"Left", {"220"}},
+         {"Top", {"10"}},
+         {"Width", {"100"}},
+         {"Height", {"21"}},
+         {"TabOrder", {"0"}}}},
+       {"TMemo",
+        "Memo1",
+        "",
+        {{"Left", {"220"}},
+         {"Top", {"40"}},
+         {"Width", {"150"}},
+         {"Height", {"100"}},
+         {"Lines", {""}},
+         {"ScrollBars", {"ssBoth"}}}},
+       {"TComboBox",
+        "ComboBox1",
+        "Panel1",
+        {{"Left", {"100"}},
+         {"Top", {"30"}},
+         {"Width", {"65"}},
+         {"Height", {"21"}},
+         {"ItemHeight", {"13"}},
+         {"Text", {"500"}},
+         {"ItemIndex", {"1"}},
+         {"Items", {"100", "500", "1000"}}}},
+       {"TTimer", "Timer1", "", {{"Enabled", {"True"}}, {"Interval", {"1"}}}}},
+      {{"Button1", "OnClick", "Button1Click"},
+       {"ComboBox1", "OnClick", "ComboBox1Click"},
+       {"Timer1", "OnTimer", "Timer1Timer"}}};
+}
+
+class TSampleForm : public TForm {
+ public:
+  TSampleForm(TComponent* Owner, const TFormDesign& Design) : TForm(Owner) { LoadDesign(Design); }
+
+  TPanel* Panel1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TButton* Button1 = nullptr;
+  TEdit* Edit1 = nullptr;
+  TMemo* Memo1 = nullptr;
+  TComboBox* ComboBox1 = nullptr;
+  TTimer* Timer1 = nullptr;
+  std::vector<std::string> Calls;
+
+  void Button1Click(TObject*) { Calls.push_back("Button1Click"); }
+  void ComboBox1Click(TObject*) { Calls.push_back("ComboBox1Click"); }
+  void Timer1Timer(TObject*) { Calls.push_back("Timer1Timer"); }
+
+ protected:
+  TFieldTable Fields() override {
+    return {Field("Panel1", Panel1), Field("Label1", Label1), Field("Button1", Button1),
+            Field("Edit1", Edit1),   Field("Memo1", Memo1),   Field("ComboBox1", ComboBox1),
+            Field("Timer1", Timer1)};
+  }
+  THandlerTable Handlers() override {
+    return {Handler("Button1Click", &TSampleForm::Button1Click),
+            Handler("ComboBox1Click", &TSampleForm::ComboBox1Click),
+            Handler("Timer1Timer", &TSampleForm::Timer1Timer)};
+  }
+};
+
+TEST(DesignLoaderTest, BuildsTheControlsWithTheirSettingsAndRunsNoHandler) {
+  auto* Form = new TSampleForm(Application, SampleDesign());
+  EXPECT_TRUE(Form->Calls.empty());
+  EXPECT_EQ(Form->Name(), "SampleForm");
+  EXPECT_EQ(Form->Caption(), "  Образец");
+  EXPECT_EQ(Form->Width(), 420);
+  ASSERT_NE(Form->Label1, nullptr);
+  EXPECT_EQ(Form->Label1->Parent(), Form->Panel1);
+  EXPECT_EQ(Form->Label1->Caption(), "Метка");
+  EXPECT_EQ(Form->Button1->Parent(), Form->Panel1);
+  EXPECT_EQ(Form->Button1->Caption(), "Go");
+  EXPECT_EQ(Form->Button1->Left(), 8);
+  EXPECT_EQ(Form->Button1->Height(), 25);
+  EXPECT_EQ(Form->Edit1->TabOrder(), 0);
+  EXPECT_EQ(Form->Panel1->TabOrder(), 1);
+  EXPECT_EQ(Form->Memo1->Lines()->Count(), 1);
+  EXPECT_EQ(Form->Memo1->ScrollBars(), ssBoth);
+  // Items before ItemIndex before Text, whatever the design's order.
+  EXPECT_EQ(Form->ComboBox1->Items()->Count(), 3);
+  EXPECT_EQ(Form->ComboBox1->ItemIndex(), 1);
+  EXPECT_EQ(Form->ComboBox1->Text(), "500");
+  EXPECT_TRUE(Form->Timer1->Enabled());
+  EXPECT_EQ(Form->Timer1->Owner(), Form);
+  EXPECT_EQ(Form->ComponentCount(), 7);
+  EXPECT_TRUE(Form->Calls.empty());
+  Form->Destroy();
+}
+
+TEST(DesignLoaderTest, BindsEventsToTheNamedHandlers) {
+  auto* Form = new TSampleForm(Application, SampleDesign());
+  Form->Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*Form)));
+  QTest::mouseClick(WidgetOf(*Form->Button1), Qt::LeftButton);
+  ASSERT_TRUE(LoopUntil([&] { return Form->Calls.size() >= 2; }));
+  EXPECT_EQ(Form->Calls[0], "Button1Click");
+  EXPECT_EQ(Form->Calls[1], "Timer1Timer");
+  Form->Destroy();
+}
+
+struct TBrokenCase {
+  const char* Name;
+  std::function<void(TFormDesign&)> Break;
+  std::vector<std::string> Named;  // words the message must hold
+};
+
+class DesignErrorTest : public ::testing::TestWithParam<TBrokenCase> {};
+
+TEST_P(DesignErrorTest, FailsTheFormsCreationNamingWhatIsWrong) {
+  TFormDesign Design = SampleDesign();
+  GetParam().Break(Design);
+  std::string Message;
+  try {
+    new TSampleForm(Application, Design);
+  } catch (const Exception& E) {
+    Message = E.Message();
+  }
+  ASSERT_FALSE(Message.empty()) << "the form was created";
+  for (const std::string& Word : GetParam().Named) {
+    EXPECT_NE(Message.find(Word), std::string::npos) << Message;
+  }
+  EXPECT_EQ(Application->ComponentCount(), 0) << "the failed form stayed";
+}
+
+TControlDesign& ControlNamed(TFormDesign& Design, const std::string& Name) {
+  for (TControlDesign& Control : Design.Controls) {
+    if (Control.Name == Name) {
+      return Control;
+    }
+  }
+  throw std::logic_error("no control " + Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesignErrorTest,
+    ::testing::Values(
+        TBrokenCase{"UnknownKind",
+                    [](TFormDesign& D) { ControlNamed(D, "Edit1").Kind = "TEditor"; },
+                    {"TEditor", "Edit1"}},
+        TBrokenCase{"UnknownProperty",
+                    [](TFormDesign& D) {
+                      ControlNamed(D, "Button1").Properties.push_back({"Colour", {"x"}});
+                    },
+                    {"Colour", "Button1"}},
+        TBrokenCase{"PropertyOfAnotherKind",
+                    [](TFormDesign& D) {
+                      ControlNamed(D, "Edit1").Properties.push_back({"Caption", {"x"}});
+                    },
+                    {"Caption", "Edit1"}},
+        TBrokenCase{"UnknownWindowProperty",
+                    [](TFormDesign& D) {
+                      D.Properties.push_back({"BorderWidth", {"2"}});
+                    },
+                    {"BorderWidth"}},
+        TBrokenCase{
+            "BadValue",
+            [](TFormDesign& D) { ControlNamed(D, "Button1").Properties[0].Values = {"8px"}; },
+            {"Left", "Button1", "8px"}},
+        TBrokenCase{"UnknownParent",
+                    [](TFormDesign& D) { ControlNamed(D, "Label1").Parent = "Panel9"; },
+                    {"Panel9", "Label1"}},
+        TBrokenCase{"ParentThatHoldsNothing",
+                    [](TFormDesign& D) { ControlNamed(D, "Label1").Parent = "Edit1"; },
+                    {"Edit1"}},
+        TBrokenCase{"ControlWithoutField",
+                    [](TFormDesign& D) {
+                      D.Controls.push_back({"TButton", "Button7", "", {}});
+                    },
+                    {"Button7"}},
+        TBrokenCase{"FieldWithoutControl",
+                    [](TFormDesign& D) {
+                      std::erase_if(D.Controls, [](const auto& C) { return C.Name == "Edit1"; });
+                    },
+                    {"Edit1"}},
+        TBrokenCase{"KindMismatch",
+                    [](TFormDesign& D) { ControlNamed(D, "Edit1").Kind = "TButton"; },
+                    {"Edit1", "TEdit", "TButton"}},
+        TBrokenCase{"UnknownHandler",
+                    [](TFormDesign& D) { D.Events[0].Handler = "Button1Clik"; },
+                    {"Button1Clik"}},
+        TBrokenCase{"UnknownEvent",
+                    [](TFormDesign& D) { D.Events[0].Event = "OnDblClick"; },
+                    {"OnDblClick", "Button1"}},
+        TBrokenCase{"EventOfUnknownControl",
+                    [](TFormDesign& D) { D.Events[0].Control = "Button2"; },
+                    {"Button2"}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
