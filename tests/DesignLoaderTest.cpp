@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
@@ -135,9 +136,13 @@ TEST(DesignLoaderTest, BindsEventsToTheNamedHandlers) {
   Form->Show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*Form)));
   QTest::mouseClick(WidgetOf(*Form->Button1), Qt::LeftButton);
-  ASSERT_TRUE(LoopUntil([&] { return Form->Calls.size() >= 2; }));
-  EXPECT_EQ(Form->Calls[0], "Button1Click");
-  EXPECT_EQ(Form->Calls[1], "Timer1Timer");
+  auto Has = [&](const char* Name) {
+    return std::count(Form->Calls.begin(), Form->Calls.end(), Name);
+  };
+  // The timer ticks every millisecond, before or after the click.
+  ASSERT_TRUE(LoopUntil([&] { return Has("Timer1Timer") > 0; }));
+  EXPECT_EQ(Has("Button1Click"), 1);
+  EXPECT_EQ(Has("ComboBox1Click"), 0);
   Form->Destroy();
 }
 
