@@ -11,7 +11,9 @@ TSyncQueue& TSyncQueue::Instance() {
   return *Queue;
 }
 
-bool TSyncQueue::OnMainThread() { return ::gettid() == ::getpid(); }
+bool TSyncQueue::OnMainThread() {
+  return ::gettid() == ::getpid();
+}
 
 TSyncQueue::TSyncQueue() : FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
   if (FWakeFd < 0) {
@@ -21,15 +23,18 @@ TSyncQueue::TSyncQueue() : FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
 
 void TSyncQueue::Call(const std::function<void()>& Method) {
   TRequest Request{&Method, nullptr};
-  {
-    std::unique_lock Lock(FLock);
-    FPending.push_back(&Request);
-    FMainWake.notify_one();
-    const std::uint64_t One = 1;
-    // A full counter still leaves the fd readable, so a failed write is harmless.
-    [[maybe_unused]] ssize_t Written = ::write(FWakeFd, &One, sizeof One);
-    FRequestDone.wait(Lock, [&] { return Request.Done; });
-  }
+  std::unique_lock Lock(FLock);
+  FPending.push_back(&Request);
+  // The main thread is woken with the lock released, so its first step,
+  // taking the lock, does not put it straight back to sleep.
+  Lock.unlock();
+  FMainWake.notify_one();
+  const std::uint64_t One = 1;
+  // A full counter still leaves the fd readable, so a failed write is harmless.
+  [[maybe_unused]] ssize_t Written = ::write(FWakeFd, &One, sizeof One);
+  Lock.lock();
+  FRequestDone.wait(Lock, [&] { return Request.Done; });
+  Lock.unlock();
   if (Request.Error) {
     std::rethrow_exception(Request.Error);
   }
@@ -46,8 +51,12 @@ void TSyncQueue::RunBatch(std::unique_lock<std::mutex>& Lock) {
       Request->Error = std::current_exception();
     }
     // The requester may return and free Request as soon as it sees Done.
-    std::lock_guard Guard(FLock);
-    Request->Done = true;
+    {
+      std::lock_guard Guard(FLock);
+      Request->Done = true;
+    }
+    // Woken after the lock is free, the requester need not wait for it again;
+    // the condition variable lives as long as the process.
     FRequestDone.notify_all();
   }
   Lock.lock();
