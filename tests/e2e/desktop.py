@@ -1,0 +1,284 @@
+"""A private X server with the real binary on it, driven as a user drives it.
+
+Each session owns its own Xvfb (a free display number chosen by the server
+itself, so parallel tests never collide), its own runtime directory, and the
+application process. Input is real X input (xdotool), text comes back through
+the clipboard (xclip), and the close request is the one a window manager sends.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import select
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+CAPTION_WORD = "Совместная"
+
+# Control rectangles (left, top, width, height) in the window's client area;
+# group controls are their panel's offset plus their place in the panel.
+PANEL3 = (32, 72)
+PANEL2 = (32, 312)
+
+
+def _in(panel, left, top, width, height):
+    return (panel[0] + left, panel[1] + top, width, height)
+
+
+CONTROLS = {
+    "Button1": _in(PANEL3, 8, 16, 97, 25),
+    "Button2": _in(PANEL3, 8, 56, 81, 25),
+    "Button4": _in(PANEL3, 8, 136, 95, 27),
+    "Button5": _in(PANEL3, 8, 96, 81, 25),
+    "ComboBox1": _in(PANEL3, 176, 120, 65, 21),
+    "Button6": _in(PANEL2, 8, 16, 97, 25),
+    "Button7": _in(PANEL2, 8, 56, 81, 25),
+    "Button8": _in(PANEL2, 8, 136, 95, 27),
+    "Button9": _in(PANEL2, 8, 96, 81, 25),
+    "ComboBox2": _in(PANEL2, 176, 120, 65, 21),
+    "Memo1": (304, 96, 233, 393),
+    "Button10": (376, 496, 73, 25),
+    "Button11": (176, 264, 105, 25),
+    "Button12": (40, 264, 105, 25),
+    # The identity edit a worker makes at 10,10 in its identity panel.
+    "IdEdit1": _in(PANEL3, 123 + 10, 37 + 10, 100, 24),
+    "IdEdit2": _in(PANEL2, 123 + 10, 37 + 10, 100, 24),
+}
+
+_PR_SET_PDEATHSIG = 1
+_libc = ctypes.CDLL(None, use_errno=True)
+
+
+def _die_with_parent():
+    # Children must not outlive a test that is killed by a time-out.
+    _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def wait_until(condition, timeout, what, interval=0.05):
+    """Polls condition() until it gives a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(interval)
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    # Xlib's XEvent is padded to 24 longs; XSendEvent copies that many bytes.
+    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+
+
+def send_close_request(display, window):
+    """Sends WM_PROTOCOLS/WM_DELETE_WINDOW, as a window manager does for the close box."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [
+        ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_XEvent)
+    ]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    dpy = x11.XOpenDisplay(display.encode())
+    if not dpy:
+        raise AssertionError(f"cannot open display {display}")
+    try:
+        event = _XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = x11.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = x11.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(dpy, window, 0, 0, ctypes.byref(event)):
+            raise AssertionError("XSendEvent failed")
+        x11.XFlush(dpy)
+    finally:
+        x11.XCloseDisplay(dpy)
+
+
+class Desktop:
+    """A private Xvfb with the application on it; use as a context manager."""
+
+    def __init__(self, binary, screenshots=None, name="e2e"):
+        self.binary = binary
+        self.screenshot_dir = screenshots
+        self.name = name
+        self.home = tempfile.mkdtemp(prefix=f"smthreads-{name}-")
+        self.xvfb = None
+        self.app = None
+        self.display = None
+        self.window = None
+        self.origin = None
+        self.env = None
+
+    def __enter__(self):
+        try:
+            self._start_server()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        for proc in (self.app, self.xvfb):
+            if proc is not None and proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        shutil.rmtree(self.home, ignore_errors=True)
+        return False
+
+    def _start_server(self):
+        read_end, write_end = os.pipe()
+        try:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+                 "-nolisten", "tcp"],
+                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(self.home, "xvfb.log"), "w"),
+                pass_fds=(write_end,), preexec_fn=_die_with_parent)
+            os.close(write_end)
+            write_end = None
+            number = b""
+            deadline = time.monotonic() + 30
+            while not number.endswith(b"\n"):
+                if not select.select([read_end], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                    raise AssertionError("Xvfb did not report a display number")
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    raise AssertionError("Xvfb ended before reporting a display number")
+                number += chunk
+        finally:
+            os.close(read_end)
+            if write_end is not None:
+                os.close(write_end)
+        self.display = ":" + number.decode().strip()
+        runtime = os.path.join(self.home, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY")}
+        self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime)
+        wait_until(lambda: self._run(["xdpyinfo"], check=False).returncode == 0, 30,
+                   f"xdpyinfo to answer on {self.display}")
+
+    def _run(self, argv, check=True, timeout=20, **kwargs):
+        return subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, check=check, timeout=timeout,
+                              **kwargs)
+
+    def start_app(self):
+        self.app_cwd = os.path.join(self.home, "cwd")
+        os.mkdir(self.app_cwd)
+        self.app_stderr_path = os.path.join(self.home, "app.stderr")
+        self.app = subprocess.Popen(
+            [self.binary], cwd=self.app_cwd, env=self.env, stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL, stderr=open(self.app_stderr_path, "w"),
+            preexec_fn=_die_with_parent)
+        self.window = wait_until(self._find_window, 30, "the main window to be mapped")
+        geometry = self._run(["xdotool", "getwindowgeometry", str(self.window)]).stdout
+        position = next(line for line in geometry.splitlines() if "Position:" in line)
+        x, y = position.split(":")[1].split("(")[0].strip().split(",")
+        self.origin = (int(x), int(y))
+        return self
+
+    def _find_window(self):
+        if self.app.poll() is not None:
+            raise AssertionError(f"the application ended at start with {self.app.returncode}: "
+                                 + self.app_stderr())
+        found = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
+                           "--name", CAPTION_WORD], check=False)
+        ids = found.stdout.split()
+        return int(ids[0]) if ids else None
+
+    def app_stderr(self):
+        with open(self.app_stderr_path, errors="replace") as f:
+            return f.read()
+
+    def centre(self, control):
+        left, top, width, height = CONTROLS[control]
+        return (self.origin[0] + left + width // 2, self.origin[1] + top + height // 2)
+
+    def click(self, *controls):
+        """Clicks the controls one after the other."""
+        # The server handles test input in order, so the press lands where the
+        # pointer was moved; no --sync, which stalls when the pointer is already there.
+        argv = ["xdotool"]
+        for control in controls:
+            x, y = self.centre(control)
+            argv += ["mousemove", str(x), str(y), "click", "1"]
+        self._run(argv)
+
+    def click_at_once(self, *controls):
+        """Clicks the controls with no pause between them, not even for the pointer
+        to arrive, so that the application finds all the clicks waiting at once."""
+        argv = ["xdotool"]
+        for control in controls:
+            x, y = self.centre(control)
+            argv += ["mousemove", str(x), str(y), "mousedown", "1", "mouseup", "1"]
+        self._run(argv)
+
+    def key(self, *keys):
+        self._run(["xdotool", "key", "--clearmodifiers", *keys])
+
+    def choose_interval(self, combo, steps):
+        """Picks an item of an interval list from the keyboard: its field, then Down."""
+        self.click(combo)
+        self.key(*(["Down"] * steps))
+
+    def copy_text(self, control, timeout=20):
+        """The control's whole text, copied as a user does: click, ctrl+a, ctrl+c."""
+        text = self.try_copy_text(control, timeout)
+        if text is None:
+            raise AssertionError(f"nothing of {control} reached the clipboard in {timeout} s")
+        return text
+
+    def try_copy_text(self, control, timeout=1):
+        """As copy_text, but None when nothing was copied: an empty control copies nothing."""
+        sentinel = f"<not yet copied {time.monotonic_ns()}>"
+        # xclip serves the sentinel until the application takes the clipboard,
+        # so a stale read is told apart from the copy.
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=sentinel, text=True,
+                       env=self.env, check=True, timeout=20, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        self.click(control)
+        self.key("ctrl+a", "ctrl+c")
+
+        def copied():
+            out = self._run(["xclip", "-o", "-selection", "clipboard"], check=False)
+            return out.returncode == 0 and out.stdout != sentinel and out
+        try:
+            return wait_until(copied, timeout, f"the text of {control} on the clipboard").stdout
+        except AssertionError:
+            return None
+
+    def screenshot(self, label):
+        if not self.screenshot_dir:
+            return None
+        os.makedirs(self.screenshot_dir, exist_ok=True)
+        path = os.path.join(self.screenshot_dir, f"{self.name}-{label}.png")
+        self._run(["import", "-window", "root", path], timeout=60)
+        return path
+
+    def close_window(self):
+        send_close_request(self.display, self.window)

@@ -1,0 +1,92 @@
+"""Two workers under timers at 100 ms, driven by real clicks and keys: the shared
+list, copied as a user copies it, holds each worker's gapless pass lines."""
+
+import argparse
+import re
+import sys
+import time
+
+import desktop
+import pass_lines
+
+LINES_PER_WORKER = 10
+SPAN_RANGE = (80, 130)
+
+
+def identity(d, edit):
+    text = d.copy_text(edit).strip()
+    match = re.fullmatch(r"Thead ID:([0-9]+)", text)
+    if not match:
+        raise AssertionError(f"identity edit {edit} shows {text!r}")
+    return int(match[1])
+
+
+def check_group(lines, group, shown_id, main_thread_id):
+    mine = pass_lines.of_group(lines, group)
+    ids = {line.worker_id for line in mine}
+    if ids != {shown_id}:
+        raise AssertionError(f"group {group}: ids {sorted(ids)} in the lines, "
+                             f"{shown_id} in the identity edit")
+    if shown_id == main_thread_id:
+        raise AssertionError(f"group {group}: the worker's id is the main thread's")
+    counts = [line.count for line in mine]
+    if counts != list(range(len(mine))):
+        raise AssertionError(f"group {group}: counts {counts} are not 0, 1, 2, ...")
+    spans = [line.span for line in mine]
+    print(f"group {group} (ID {shown_id}): {len(mine)} lines, spans {spans}")
+    if spans[0] > 250:
+        raise AssertionError(f"group {group}: first span {spans[0]} ms, the time since "
+                             "construction should be a few ms")
+    # Line 1 comes at once when "100" is chosen; from line 2 on the timer wakes it.
+    ticked = spans[2:]
+    outside = [s for s in ticked if not SPAN_RANGE[0] <= s <= SPAN_RANGE[1]]
+    allowed = max(2, len(ticked) // 10)
+    if len(outside) > allowed:
+        raise AssertionError(f"group {group}: spans {outside} lie outside {SPAN_RANGE} "
+                             f"(at most {allowed} may)")
+    return mine
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--screenshots")
+    args = parser.parse_args()
+    if args.screenshots:
+        print(f"screenshots: {args.screenshots}")
+
+    with desktop.Desktop(args.binary, args.screenshots, "pass-lines") as d:
+        d.start_app()
+        d.screenshot("1-started")
+        d.click("Button1", "Button6")
+        pass_lines.wait_for(d, 1, 1)
+        d.screenshot("2-workers-created")
+
+        d.choose_interval("ComboBox1", 1)
+        d.choose_interval("ComboBox2", 1)
+        pass_lines.wait_for(d, LINES_PER_WORKER, LINES_PER_WORKER)
+        d.click("Button11")
+        stopped = d.copy_text("Memo1")
+        d.screenshot("3-suspended-all")
+
+        lines = pass_lines.parse(stopped)
+        first = check_group(lines, 1, identity(d, "IdEdit1"), d.app.pid)
+        second = check_group(lines, 2, identity(d, "IdEdit2"), d.app.pid)
+        if first[0].worker_id == second[0].worker_id:
+            raise AssertionError("both workers show the same id")
+
+        # Both timers are off now: five periods later the list is unchanged.
+        time.sleep(0.5)
+        if d.copy_text("Memo1") != stopped:
+            raise AssertionError("lines were added after \"Suspend ALL\"")
+        d.close_window()
+        d.app.wait(timeout=10)
+    print("PASS")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except AssertionError as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        sys.exit(1)
