@@ -3,8 +3,9 @@
 import argparse
 import os
 import subprocess
-import sys
 import tempfile
+
+import verdict
 
 LIMIT_S = 10
 
@@ -35,9 +36,4 @@ def main():
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except AssertionError as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        sys.exit(1)
-    print("PASS")
+    verdict.run(main)

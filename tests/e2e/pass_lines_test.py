@@ -3,11 +3,11 @@ list, copied as a user copies it, holds each worker's gapless pass lines."""
 
 import argparse
 import re
-import sys
 import time
 
 import desktop
 import pass_lines
+import verdict
 
 LINES_PER_WORKER = 10
 SPAN_RANGE = (80, 130)
@@ -81,12 +81,7 @@ def main():
             raise AssertionError("lines were added after \"Suspend ALL\"")
         d.close_window()
         d.app.wait(timeout=10)
-    print("PASS")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except AssertionError as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        sys.exit(1)
+    verdict.run(main)

@@ -4,11 +4,11 @@ whatever the two workers are doing."""
 import argparse
 import os
 import subprocess
-import sys
 import time
 
 import desktop
 import pass_lines
+import verdict
 
 
 def both_idle(d):
@@ -84,12 +84,7 @@ def main():
             d.start_app()
             reach(d)
             close_and_check(d)
-    print("PASS")
 
 
 if __name__ == "__main__":
-    try:
-        main()
-    except AssertionError as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        sys.exit(1)
+    verdict.run(main)
