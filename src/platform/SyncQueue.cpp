@@ -12,7 +12,11 @@ TSyncQueue& TSyncQueue::Instance() {
 }
 
 bool TSyncQueue::OnMainThread() {
-  return ::gettid() == ::getpid();
+  // Asked on every Synchronize; a thread's id and the process's never change,
+  // so each is read from the system once.
+  thread_local const pid_t ThreadId = ::gettid();
+  static const pid_t ProcessId = ::getpid();
+  return ThreadId == ProcessId;
 }
 
 TSyncQueue::TSyncQueue() : FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
