@@ -150,11 +150,13 @@ class Desktop:
         return False
 
     def _start_server(self):
+        # -noreset: a server that resets whenever its last client leaves (xdotool,
+        # xclip, xdpyinfo come and go) may refuse the application's connection.
         read_end, write_end = os.pipe()
         try:
             self.xvfb = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                 stderr=open(os.path.join(self.home, "xvfb.log"), "w"),
                 pass_fds=(write_end,), preexec_fn=_die_with_parent)

@@ -3,6 +3,7 @@ list, copied as a user copies it, holds each worker's gapless pass lines."""
 
 import argparse
 import re
+import statistics
 import time
 
 import desktop
@@ -38,9 +39,17 @@ def check_group(lines, group, shown_id, main_thread_id):
         raise AssertionError(f"group {group}: first span {spans[0]} ms, the time since "
                              "construction should be a few ms")
     # Line 1 comes at once when "100" is chosen; from line 2 on the timer wakes it.
+    # A late tick is followed by a short span (the period holds), so single spans
+    # scatter on a loaded machine while their median and mean stay at the period.
     ticked = spans[2:]
+    median = statistics.median(ticked)
+    mean = statistics.mean(ticked)
     outside = [s for s in ticked if not SPAN_RANGE[0] <= s <= SPAN_RANGE[1]]
-    allowed = max(2, len(ticked) // 10)
+    allowed = max(3, len(ticked) // 4)
+    print(f"group {group}: median {median}, mean {mean:.1f}, {len(outside)} outside {SPAN_RANGE}")
+    if not 90 <= median <= 110 or not 90 <= mean <= 120:
+        raise AssertionError(f"group {group}: spans have median {median}, mean {mean:.1f}; "
+                             "the period is 100 ms")
     if len(outside) > allowed:
         raise AssertionError(f"group {group}: spans {outside} lie outside {SPAN_RANGE} "
                              f"(at most {allowed} may)")
