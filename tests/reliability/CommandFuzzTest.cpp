@@ -160,10 +160,20 @@ class CommandFuzz : public MainWindowTest {
           Kept.insert(M);
         }
       }
-      ASSERT_FALSE(Kept.empty()) << "group " << Number
-                                 << ": no outcome the rules allow matches: " << Lines
-                                 << " lines, worker " << (G.Worker ? "present" : "none") << "\n"
-                                 << Describe();
+      if (Kept.empty()) {
+        std::ostringstream Seen;
+        Seen << Lines << " lines";
+        if (G.Worker != nullptr) {
+          Seen << ", suspended " << G.Worker->Suspended() << ", finished " << G.Worker->Finished()
+               << ", edits " << G.IdPanel->ControlCount();
+        }
+        Seen << "; the model allowed:";
+        for (const model::TGroup& M : FModel[Number]) {
+          Seen << "\n    " << model::Describe(M);
+        }
+        FAIL() << "group " << Number << ": no outcome the rules allow matches " << Seen.str()
+               << "\n" << Describe();
+      }
       FModel[Number] = Kept;
     }
   }

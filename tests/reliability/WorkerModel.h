@@ -219,4 +219,17 @@ inline std::set<TGroup> WithOwnProgress(const std::set<TGroup>& Groups) {
   return All;
 }
 
+inline std::string Describe(const TGroup& G) {
+  if (!G.Worker) {
+    return "no worker";
+  }
+  static const char* const kPos[] = {"WaitWake",      "WaitLine",    "Checkpoint", "WaitTerm",
+                                     "EndCheckpoint", "Finished"};
+  const TWorker& W = *G.Worker;
+  return std::string(kPos[static_cast<int>(W.Pos)]) + " count " + std::to_string(W.Count) +
+         " flag " + std::to_string(W.Flag) + " lines " + std::to_string(W.Lines) + " passes " +
+         std::to_string(W.PassCount) + (W.Terminated ? " terminated" : "") +
+         (W.EditGone ? " edit gone" : "");
+}
+
 }  // namespace model
