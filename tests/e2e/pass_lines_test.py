@@ -22,7 +22,7 @@ def identity(d, edit):
     return int(match[1])
 
 
-def check_group(lines, group, shown_id, main_thread_id):
+def check_group(lines, group, shown_id, main_thread_id, outlier_share):
     mine = pass_lines.of_group(lines, group)
     ids = {line.worker_id for line in mine}
     if ids != {shown_id}:
@@ -45,7 +45,7 @@ def check_group(lines, group, shown_id, main_thread_id):
     median = statistics.median(ticked)
     mean = statistics.mean(ticked)
     outside = [s for s in ticked if not SPAN_RANGE[0] <= s <= SPAN_RANGE[1]]
-    allowed = max(3, len(ticked) // 4)
+    allowed = max(3, int(len(ticked) * outlier_share))
     print(f"group {group}: median {median}, mean {mean:.1f}, {len(outside)} outside {SPAN_RANGE}")
     if not 90 <= median <= 110 or not 90 <= mean <= 120:
         raise AssertionError(f"group {group}: spans have median {median}, mean {mean:.1f}; "
@@ -60,6 +60,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--screenshots")
+    parser.add_argument("--span-outliers", type=float, default=0.1,
+                        help="share of timer spans that may lie outside the range")
     args = parser.parse_args()
     if args.screenshots:
         print(f"screenshots: {args.screenshots}")
@@ -79,8 +81,8 @@ def main():
         d.screenshot("3-suspended-all")
 
         lines = pass_lines.parse(stopped)
-        first = check_group(lines, 1, identity(d, "IdEdit1"), d.app.pid)
-        second = check_group(lines, 2, identity(d, "IdEdit2"), d.app.pid)
+        first = check_group(lines, 1, identity(d, "IdEdit1"), d.app.pid, args.span_outliers)
+        second = check_group(lines, 2, identity(d, "IdEdit2"), d.app.pid, args.span_outliers)
         if first[0].worker_id == second[0].worker_id:
             raise AssertionError("both workers show the same id")
 
