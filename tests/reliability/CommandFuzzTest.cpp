@@ -32,13 +32,20 @@ class CommandFuzz : public MainWindowTest {
     Form1->Timer2->OnTimer = [](TObject*) {};
   }
 
-  // Lines harvested before each Clear, then the list's own.
-  std::vector<std::string> AllLines() const {
-    std::vector<std::string> All = FHarvest;
-    for (const std::string& Line : Lines(Form1->Memo1)) {
-      All.push_back(Line);
+  // Checks the lines added to the list since the last look: each a pass
+  // line of its group, each worker's counts running on from 0.
+  void ReadNewLines() {
+    static const std::regex Pass(R"(^( {10})?ID:(\d+)  count=(\d+)  d\(ms\)=(\d+)$)");
+    TStrings* List = Form1->Memo1->Lines();
+    for (; FLinesRead < List->Count(); ++FLinesRead) {
+      const std::string Line = List->Strings(FLinesRead);
+      std::smatch M;
+      ASSERT_TRUE(std::regex_match(Line, M, Pass)) << Line;
+      const int Number = M[1].matched ? 2 : 1;
+      const auto Id = static_cast<std::uint32_t>(std::stoul(M[2].str()));
+      EXPECT_EQ(Id, FCurrent[Number]) << "a line of a worker that is not the group's: " << Line;
+      EXPECT_EQ(std::stoi(M[3].str()), FLinesOf[Number]++) << "out of order: " << Line;
     }
-    return All;
   }
 
   std::string Describe() const {
@@ -56,6 +63,7 @@ class CommandFuzz : public MainWindowTest {
   void Apply(int Number, const std::string& Command, int Arg) {
     const TGroupView G = Group(Number);
     const bool WasEmpty = G.Worker == nullptr;
+    ReadNewLines();  // before a new worker takes the group's lines over
     std::set<model::TGroup> Next;
     for (model::TGroup M : model::WithOwnProgress(FModel[Number])) {
       if (Command == "create")
@@ -110,6 +118,7 @@ class CommandFuzz : public MainWindowTest {
     }
     if (WasEmpty && G.Worker != nullptr) {
       FCurrent[Number] = G.Worker->ThreadID();
+      FLinesOf[Number] = 0;
     }
   }
 
@@ -142,10 +151,10 @@ class CommandFuzz : public MainWindowTest {
     ASSERT_TRUE(LoopUntil([&] { return AllAtRest(); }, std::chrono::seconds(30)))
         << "the workers did not come to rest\n"
         << Describe();
-    const std::vector<std::string> All = AllLines();
+    ASSERT_NO_FATAL_FAILURE(ReadNewLines());
     for (int Number : {1, 2}) {
       const TGroupView G = Group(Number);
-      const int Lines = CountLines(All, Number);
+      const int Lines = G.Worker ? FLinesOf[Number] : 0;
       std::set<model::TGroup> Kept;
       for (model::TGroup M : FModel[Number]) {
         if (M.Worker) {
@@ -172,27 +181,11 @@ class CommandFuzz : public MainWindowTest {
           Seen << "\n    " << model::Describe(M);
         }
         FAIL() << "group " << Number << ": no outcome the rules allow matches " << Seen.str()
-               << "\n" << Describe();
+               << "\n"
+               << Describe();
       }
       FModel[Number] = Kept;
     }
-  }
-
-  // Lines of the group's current worker; checks every line of the group.
-  int CountLines(const std::vector<std::string>& All, int Number) {
-    static const std::regex Pass(R"(^( {10})?ID:(\d+)  count=(\d+)  d\(ms\)=(\d+)$)");
-    std::map<std::uint32_t, int> NextCount;
-    for (const std::string& Line : All) {
-      std::smatch M;
-      EXPECT_TRUE(std::regex_match(Line, M, Pass)) << Line;
-      if ((M[1].matched ? 2 : 1) != Number) {
-        continue;
-      }
-      const auto Id = static_cast<std::uint32_t>(std::stoul(M[2].str()));
-      EXPECT_EQ(std::stoi(M[3].str()), NextCount[Id]++)
-          << "lines of worker " << Id << " out of order";
-    }
-    return Group(Number).Worker ? NextCount[FCurrent[Number]] : 0;
   }
 
   void CheckControls() {
@@ -272,8 +265,8 @@ class CommandFuzz : public MainWindowTest {
         Apply(2, Each, 0);
       } else if (Command == "clear") {
         ASSERT_NO_FATAL_FAILURE(Settle());
-        FHarvest = AllLines();
         Click(Form1->Button10);
+        FLinesRead = 0;
         EXPECT_EQ(LineCount(), 0);
       } else {
         ASSERT_NO_FATAL_FAILURE(Settle());
@@ -302,7 +295,8 @@ class CommandFuzz : public MainWindowTest {
   std::vector<TStep> FSteps;
   std::set<model::TGroup> FModel[3] = {{}, {model::TGroup{}}, {model::TGroup{}}};
   std::uint32_t FCurrent[3] = {0, 0, 0};
-  std::vector<std::string> FHarvest;
+  int FLinesRead = 0;           // lines of the list checked so far
+  int FLinesOf[3] = {0, 0, 0};  // lines of each group's current worker
 };
 
 TEST_F(CommandFuzz, RandomCommandsMatchTheModel) {
