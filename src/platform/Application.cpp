@@ -53,7 +53,11 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
   FPeer->App = std::make_unique<QApplication>(FPeer->Argc, FPeer->Argv);
   // Closing the main form terminates, through Terminate, not through Qt.
   QApplication::setQuitOnLastWindowClosed(false);
-  QFont Font(QStringLiteral("Sans Serif"));
+  // A sans font with the narrow metrics the designs were laid out for, where
+  // the system has one; the design's texts would not fit a wider one.
+  QFont Font;
+  Font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                    QStringLiteral("Sans Serif")});
   Font.setStyleHint(QFont::SansSerif);
   Font.setPixelSize(11);
   QApplication::setFont(Font);

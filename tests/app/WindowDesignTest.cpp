@@ -151,6 +151,9 @@ TEST_P(ControlDesign, StandsWhereTheDesignPutsIt) {
     EXPECT_EQ(Control->Height(), Row.Height);
   }
 
+  EXPECT_LE(Place.right(), Widget->parentWidget()->rect().right()) << "cut by its parent";
+  EXPECT_LE(Place.bottom(), Widget->parentWidget()->rect().bottom()) << "cut by its parent";
+
   EXPECT_EQ(ShownText(Control, Row.Kind), Row.Text);
   EXPECT_EQ(Control->TabOrder(), Row.TabOrder);
   if (Row.TabOrder < 0) {
