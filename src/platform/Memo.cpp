@@ -12,6 +12,10 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
+// Tests link a definition of this to make appending a line fail; the program
+// itself has none.
+extern "C" int SmtSeamMemoAddError() __attribute__((weak));
+
 namespace {
 
 const TControlClassInfo MemoClass{"TMemo",
@@ -83,6 +87,9 @@ class TMemoLines : public TStrings {
   explicit TMemoLines(TMemo& Memo) : FMemo(Memo) {}
 
   void Add(const std::string& S) override {
+    if (SmtSeamMemoAddError && SmtSeamMemoAddError() != 0) {
+      throw Exception("Out of memory");
+    }
     Sync();
     QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
     if (Edit != nullptr) {

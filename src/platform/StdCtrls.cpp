@@ -7,6 +7,11 @@
 #include <QPushButton>
 
 #include "ControlsQt.h"
+#include "SysUtils.h"
+
+// Tests link a definition of this to make the making of a control of the
+// named class fail; the program itself has none.
+extern "C" int SmtSeamControlCreateError(const char* ClassName) __attribute__((weak));
 
 namespace {
 
@@ -28,8 +33,13 @@ const TControlClassInfo LabelClass{
     "TLabel", [](TComponent* Owner) -> TControl* { return new TLabel(Owner); }};
 const TControlClassInfo ButtonClass{
     "TButton", [](TComponent* Owner) -> TControl* { return new TButton(Owner); }};
-const TControlClassInfo EditClass{"TEdit",
-                                  [](TComponent* Owner) -> TControl* { return new TEdit(Owner); }};
+const TControlClassInfo EditClass{
+    "TEdit", [](TComponent* Owner) -> TControl* {
+      if (SmtSeamControlCreateError && SmtSeamControlCreateError("TEdit") != 0) {
+        throw Exception("Cannot create control TEdit");
+      }
+      return new TEdit(Owner);
+    }};
 
 Qt::Alignment QtAlignment(TAlignment Alignment) {
   switch (Alignment) {

@@ -7,6 +7,10 @@
 #include "ExtCtrls.h"
 #include "SysUtils.h"
 
+// Tests link a definition of this to leave the system without timers; the
+// program itself has none.
+extern "C" int SmtSeamTimerStartError() __attribute__((weak));
+
 struct TTimerPeer : QObject {
   explicit TTimerPeer(TTimer& Owner) : FOwner(Owner) {}
 
@@ -53,7 +57,8 @@ void TTimer::UpdateTimer() {
   if (FEnabled && FInterval != 0) {
     const int Ms =
         FInterval > static_cast<uint32_t>(INT_MAX) ? INT_MAX : static_cast<int>(FInterval);
-    FPeer->Id = FPeer->startTimer(Ms, Qt::PreciseTimer);
+    const bool NoTimer = SmtSeamTimerStartError && SmtSeamTimerStartError() != 0;
+    FPeer->Id = NoTimer ? 0 : FPeer->startTimer(Ms, Qt::PreciseTimer);
     if (FPeer->Id == 0) {
       throw EOutOfResources("Not enough timers available");
     }
