@@ -4,8 +4,9 @@
 // once, and no line of the deleted worker follows.
 //
 // SMT_STRESS_SEED replays a run; SMT_STRESS_SCALE (percent) scales the
-// counts, which the sanitizer builds lower; SMT_STRESS_ENDING_SECONDS bounds
-// the time spent on each of the states that need a worker's 1001 passes.
+// counts; SMT_STRESS_ENDING_SECONDS bounds the time spent on each of the
+// states that need a worker's 1001 passes. Sanitizer builds lower both
+// defaults.
 #include <QCoreApplication>
 #include <atomic>
 #include <charconv>
@@ -17,6 +18,13 @@
 
 #include "support/HangReport.h"
 #include "support/MainWindow.h"
+
+#ifndef SMT_STRESS_DEFAULT_SCALE
+#define SMT_STRESS_DEFAULT_SCALE 100
+#endif
+#ifndef SMT_STRESS_DEFAULT_ENDING_SECONDS
+#define SMT_STRESS_DEFAULT_ENDING_SECONDS 12
+#endif
 
 namespace {
 
@@ -302,9 +310,10 @@ TEST_P(DeletionStressTest, EveryDeletionReturnsAndLeavesNothingBehind) {
   const TGroupView Other = Group(3 - Number);
   const std::uint64_t Seed = EnvNumber("SMT_STRESS_SEED", std::random_device()());
   FRandom.seed(static_cast<std::mt19937::result_type>(Seed));
-  const std::uint64_t Scale = EnvNumber("SMT_STRESS_SCALE", 100);
+  const std::uint64_t Scale = EnvNumber("SMT_STRESS_SCALE", SMT_STRESS_DEFAULT_SCALE);
   const bool LongStates = State == TDeleteState::Ending || State == TDeleteState::Ended;
-  const auto Budget = std::chrono::seconds(EnvNumber("SMT_STRESS_ENDING_SECONDS", 12));
+  const auto Budget = std::chrono::seconds(
+      EnvNumber("SMT_STRESS_ENDING_SECONDS", SMT_STRESS_DEFAULT_ENDING_SECONDS));
   const int Wanted = static_cast<int>(std::max<std::uint64_t>(1, 1000 * Scale / 100));
 
   TReportingWatchdog Dog(std::string("deleting in state ") + Name(State), 600s, [=] {
