@@ -135,6 +135,22 @@ TEST_F(ComboBoxTest, EditingTheTextLeavesNoItemChosenWithoutOnClick) {
   EXPECT_EQ(Combo->Text(), "500");
 }
 
+using ShownFormTest = TShownFormTest;
+
+// Pasting is where long text comes from; the toolkit's own default would
+// cut it at 32,767 characters.
+TEST_F(ShownFormTest, EditsAndListFieldsTakeTextOfAnyLength) {
+  auto* Edit = Make<TEdit>(Form, 10, 10, 90, 21);
+  auto* Combo = Make<TComboBox>(Form, 10, 40, 90, 21);
+  const QString Long(100000, QChar('x'));
+  for (QLineEdit* Field : {WidgetAs<QLineEdit>(*Edit), WidgetAs<QComboBox>(*Combo)->lineEdit()}) {
+    Field->setFocus();
+    Field->insert(Long);
+  }
+  EXPECT_EQ(Edit->Text().size(), 100000u);
+  EXPECT_EQ(Combo->Text().size(), 100000u);
+}
+
 using FocusOrderTest = TShownFormTest;
 
 TEST_F(FocusOrderTest, TabFollowsTabOrderWithinEachParentAndPanelsHoldTheirPlace) {

@@ -1,6 +1,7 @@
 // The editable drop-down list.
 #include <QComboBox>
 #include <QLineEdit>
+#include <limits>
 
 #include "ControlsQt.h"
 #include "StdCtrls.h"
@@ -65,6 +66,7 @@ TComboBox::TComboBox(TComponent* Owner)
     : TWinControl(Owner), FItems(std::make_unique<TComboItems>(*this)) {
   auto* Box = new TQtComboBox;
   Box->setEditable(true);
+  Box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
   // Enter in the text field must not add what was typed to the list.
   Box->setInsertPolicy(QComboBox::NoInsert);
   Box->setFocusPolicy(Qt::StrongFocus);

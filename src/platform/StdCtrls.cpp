@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <limits>
 
 #include "ControlsQt.h"
 #include "SysUtils.h"
@@ -131,7 +132,10 @@ void TButton::SetCaption(const std::string& Caption) {
 }
 
 TEdit::TEdit(TComponent* Owner) : TWinControl(Owner) {
-  FPeer->Widget = new QLineEdit;
+  auto* Edit = new QLineEdit;
+  // An edit holds text of any length, not the toolkit's default maximum.
+  Edit->setMaxLength(std::numeric_limits<int>::max());
+  FPeer->Widget = Edit;
   WidgetAttached();
 }
 
