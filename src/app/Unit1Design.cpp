@@ -36,19 +36,24 @@ TControlDesign Button(const char* Name, const char* Parent, TProps B, const char
           With(B, {{"Caption", {Caption}}, {"TabOrder", {std::to_string(TabOrder)}}})};
 }
 
+// Panels show no caption a screen reader could use, so each is named for
+// what it holds.
 TControlDesign Panel(const char* Name, const char* Parent, TProps B, const char* Caption,
-                     int TabOrder) {
+                     int TabOrder, const char* AccessibleName) {
   return {"TPanel", Name, Parent,
-          With(B, {{"Caption", {Caption}}, {"TabOrder", {std::to_string(TabOrder)}}})};
+          With(B, {{"Caption", {Caption}},
+                   {"TabOrder", {std::to_string(TabOrder)}},
+                   {"AccessibleName", {AccessibleName}}})};
 }
 
-TControlDesign IntervalList(const char* Name, const char* Parent) {
+TControlDesign IntervalList(const char* Name, const char* Parent, const char* AccessibleName) {
   return {"TComboBox", Name, Parent,
           With(Bounds(176, 120, 65, 21), {{"ItemHeight", {"13"}},
                                           {"Items", kIntervalItems},
                                           {"ItemIndex", {"0"}},
                                           {"Text", {"Стоп"}},
-                                          {"TabOrder", {"5"}}})};
+                                          {"TabOrder", {"5"}},
+                                          {"AccessibleName", {AccessibleName}}})};
 }
 
 TControlDesign Timer(const char* Name) {
@@ -78,32 +83,40 @@ const TFormDesign& Form1Design() {
                                           {"Caption", {kDescription}}})},
           Label("Label6", "", Bounds(304, 72, 141, 13), "Совместный ресурс TMemo"),
           {"TMemo", "Memo1", "",
-           With(Bounds(304, 96, 233, 393), {{"ScrollBars", {"ssVertical"}}, {"TabOrder", {"0"}}})},
-          Panel("Panel3", "", Bounds(32, 72, 257, 177), "", 1),
+           With(Bounds(304, 96, 233, 393), {{"ScrollBars", {"ssVertical"}},
+                                            {"TabOrder", {"0"}},
+                                            {"AccessibleName", {"Shared list"}}})},
+          Panel("Panel3", "", Bounds(32, 72, 257, 177), "", 1, "Group 1"),
           Label("Label3", "Panel3", Bounds(128, 16, 114, 13), "Идентификаторы нити"),
           Button("Button1", "Panel3", Bounds(8, 16, 97, 25), "Создать нить 1", 0),
           Button("Button2", "Panel3", Bounds(8, 56, 81, 25), "Suspend", 1),
           Button("Button4", "Panel3", Bounds(8, 136, 95, 27), "Удалить нить 1", 2),
           Button("Button5", "Panel3", Bounds(8, 96, 81, 25), "Resume", 3),
-          Panel("Panel1", "Panel3", Bounds(123, 37, 121, 74), "", 4),
-          IntervalList("ComboBox1", "Panel3"),
-          Panel("Panel2", "", Bounds(32, 312, 257, 177), "", 2),
+          Panel("Panel1", "Panel3", Bounds(123, 37, 121, 74), "", 4, "Thread id, group 1"),
+          IntervalList("ComboBox1", "Panel3", "Interval, group 1"),
+          Panel("Panel2", "", Bounds(32, 312, 257, 177), "", 2, "Group 2"),
           Label("Label4", "Panel2", Bounds(128, 16, 114, 13), "Идентификаторы нити"),
           Button("Button6", "Panel2", Bounds(8, 16, 97, 25), "Создать нить 2", 0),
           Button("Button7", "Panel2", Bounds(8, 56, 81, 25), "Suspend", 1),
           Button("Button8", "Panel2", Bounds(8, 136, 95, 27), "Удалить нить 2", 2),
           Button("Button9", "Panel2", Bounds(8, 96, 81, 25), "Resume", 3),
-          Panel("Panel4", "Panel2", Bounds(123, 37, 121, 74), "", 4),
-          IntervalList("ComboBox2", "Panel2"),
-          Panel("Panel5", "", Bounds(544, 72, 409, 449), "Panel5", 3),
+          Panel("Panel4", "Panel2", Bounds(123, 37, 121, 74), "", 4, "Thread id, group 2"),
+          IntervalList("ComboBox2", "Panel2", "Interval, group 2"),
+          Panel("Panel5", "", Bounds(544, 72, 409, 449), "Panel5", 3, "Information"),
           Label("Label1", "Panel5", Bounds(111, 16, 74, 13), "ProcessId (PID)"),
           Label("Label2", "Panel5", Bounds(267, 16, 84, 13), "Process ThreadId"),
-          {"TEdit", "Edit4", "Panel5", With(Bounds(112, 32, 105, 21), {{"TabOrder", {"0"}}})},
-          {"TEdit", "Edit5", "Panel5", With(Bounds(264, 32, 105, 21), {{"TabOrder", {"1"}}})},
+          {"TEdit", "Edit4", "Panel5",
+           With(Bounds(112, 32, 105, 21),
+                {{"TabOrder", {"0"}}, {"AccessibleName", {"Process id"}}})},
+          {"TEdit", "Edit5", "Panel5",
+           With(Bounds(264, 32, 105, 21),
+                {{"TabOrder", {"1"}}, {"AccessibleName", {"Main thread id"}}})},
           Button("Button3", "Panel5", Bounds(16, 32, 81, 25), "Info", 2),
           {"TMemo", "Memo2", "Panel5",
-           With(Bounds(16, 64, 377, 369),
-                {{"Lines", {""}}, {"ScrollBars", {"ssBoth"}}, {"TabOrder", {"3"}}})},
+           With(Bounds(16, 64, 377, 369), {{"Lines", {""}},
+                                           {"ScrollBars", {"ssBoth"}},
+                                           {"TabOrder", {"3"}},
+                                           {"AccessibleName", {"Report list"}}})},
           Button("Button10", "", Bounds(376, 496, 73, 25), "Очистить", 4),
           Button("Button11", "", Bounds(176, 264, 105, 25), "Suspend ALL", 5),
           Button("Button12", "", Bounds(40, 264, 105, 25), "Resume ALL", 6),

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include <QLineEdit>
 #include <algorithm>
 
 #include "ControlsQt.h"
@@ -154,11 +155,31 @@ void TControl::SetParent(TWinControl* Parent) {
     QWidget* ParentWidget = WidgetOf(*Parent);
     if (Widget != nullptr && ParentWidget != nullptr) {
       Widget->setParent(ParentWidget);
+      // An edit made at run time has no caption to be announced by.
+      if (Widget->accessibleName().isEmpty() && qobject_cast<QLineEdit*>(Widget) != nullptr) {
+        Widget->setAccessibleName(ParentWidget->accessibleName());
+      }
       ApplyBounds();
       // Qt shows a child added to a visible parent only when told to.
       ApplyVisible();
     }
     Parent->UpdateFocusChain();
+  }
+}
+
+std::string TControl::AccessibleName() const {
+  QWidget* Widget = FPeer->Widget.data();
+  return Widget != nullptr ? FromQt(Widget->accessibleName()) : std::string();
+}
+
+void TControl::SetAccessibleName(const std::string& Name) {
+  if (QWidget* Widget = FPeer->Widget.data()) {
+    Widget->setAccessibleName(ToQt(Name));
+    // An editable list takes the focus in its text field, which is what a
+    // screen reader then announces.
+    for (auto* Field : Widget->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+      Field->setAccessibleName(ToQt(Name));
+    }
   }
 }
 

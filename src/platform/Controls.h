@@ -71,6 +71,12 @@ class TControl : public TComponent {
   bool Visible() const { return FVisible; }
   void SetVisible(bool Visible);
 
+  // What a screen reader announces for the control. Unset, a control with a
+  // caption is announced by it, and an edit, which shows none, by the name of
+  // the parent it is placed in.
+  std::string AccessibleName() const;
+  void SetAccessibleName(const std::string& Name);
+
   // Position among the parent's focusable children; -1 for a control that
   // takes no focus (a label) or has no parent.
   int TabOrder() const;

@@ -123,6 +123,8 @@ std::vector<TPropertyInfo> ControlProperties(std::vector<TPropertyInfo> Own) {
        [](TComponent& C, const auto& V) { As<TControl>(C).SetVisible(ToBool(V[0])); }},
       {"TabOrder", false,
        [](TComponent& C, const auto& V) { As<TControl>(C).SetTabOrder(ToInt(V[0])); }},
+      {"AccessibleName", false,
+       [](TComponent& C, const auto& V) { As<TControl>(C).SetAccessibleName(V[0]); }},
   });
   All.insert(All.end(), Own.begin(), Own.end());
   return All;

@@ -18,5 +18,8 @@ void TApplication::ShowException(const Exception& E) {
   QMessageBox Box(QMessageBox::Critical, ToQt(FTitle), ToQt(ErrorBoxText(E.Message())),
                   QMessageBox::Ok, Parent);
   Box.setTextFormat(Qt::PlainText);
+  // So that the user can copy the message; keyboard selection would take the
+  // focus, and with it Return, from the OK button.
+  Box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   Box.exec();
 }

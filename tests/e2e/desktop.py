@@ -22,6 +22,7 @@ CAPTION_WORD = "Совместная"
 # group controls are their panel's offset plus their place in the panel.
 PANEL3 = (32, 72)
 PANEL2 = (32, 312)
+PANEL5 = (544, 72)
 
 
 def _in(panel, left, top, width, height):
@@ -43,10 +44,22 @@ CONTROLS = {
     "Button10": (376, 496, 73, 25),
     "Button11": (176, 264, 105, 25),
     "Button12": (40, 264, 105, 25),
+    "Button3": _in(PANEL5, 16, 32, 81, 25),
+    "Edit4": _in(PANEL5, 112, 32, 105, 21),
+    "Edit5": _in(PANEL5, 264, 32, 105, 21),
+    "Memo2": _in(PANEL5, 16, 64, 377, 369),
     # The identity edit a worker makes at 10,10 in its identity panel.
     "IdEdit1": _in(PANEL3, 123 + 10, 37 + 10, 100, 24),
     "IdEdit2": _in(PANEL2, 123 + 10, 37 + 10, 100, 24),
 }
+
+# The window's focus order; an identity edit, while it exists, is reached at
+# its identity panel's place, just before its group's interval list.
+FOCUS_ORDER = ["Memo1", "Button1", "Button2", "Button4", "Button5", "IdEdit1", "ComboBox1",
+               "Button6", "Button7", "Button8", "Button9", "IdEdit2", "ComboBox2",
+               "Edit4", "Edit5", "Button3", "Memo2", "Button10", "Button11", "Button12"]
+
+INTERVAL_ITEMS = ["Стоп", "100", "500", "1000", "1500", "2000"]
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -132,6 +145,7 @@ class Desktop:
         self.window = None
         self.origin = None
         self.env = None
+        self.told_screenshots = False
 
     def __enter__(self):
         try:
@@ -189,12 +203,13 @@ class Desktop:
                               capture_output=True, text=True, check=check, timeout=timeout,
                               **kwargs)
 
-    def start_app(self):
+    def start_app(self, **environment):
         self.app_cwd = os.path.join(self.home, "cwd")
         os.mkdir(self.app_cwd)
         self.app_stderr_path = os.path.join(self.home, "app.stderr")
         self.app = subprocess.Popen(
-            [self.binary], cwd=self.app_cwd, env=self.env, stdin=subprocess.DEVNULL,
+            [self.binary], cwd=self.app_cwd, env=dict(self.env, **environment),
+            stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=open(self.app_stderr_path, "w"),
             preexec_fn=_die_with_parent)
         self.window = wait_until(self._find_window, 30, "the main window to be mapped")
@@ -203,6 +218,28 @@ class Desktop:
         x, y = position.split(":")[1].split("(")[0].strip().split(",")
         self.origin = (int(x), int(y))
         return self
+
+    def windows(self):
+        """The application's mapped top-level windows: the main window, boxes, popups."""
+        found = self._run(["xdotool", "search", "--onlyvisible", "--pid", str(self.app.pid),
+                           "--name", ""], check=False)
+        # The search may also report the root window; the application's own
+        # windows share its connection's resource-id base (the bits above 21).
+        return [int(w) for w in found.stdout.split() if int(w) >> 21 == self.window >> 21]
+
+    def window_name(self, window):
+        return self._run(["xdotool", "getwindowname", str(window)]).stdout.rstrip("\n")
+
+    def window_geometry(self, window):
+        """(left, top, width, height) of a window on the screen."""
+        out = self._run(["xdotool", "getwindowgeometry", "--shell", str(window)]).stdout
+        values = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def new_window(self, timeout=30, what="a new window"):
+        """Waits for a mapped window of the application other than the main one."""
+        return wait_until(lambda: next((w for w in self.windows() if w != self.window), None),
+                          timeout, what)
 
     def _find_window(self):
         if self.app.poll() is not None:
@@ -243,6 +280,63 @@ class Desktop:
     def key(self, *keys):
         self._run(["xdotool", "key", "--clearmodifiers", *keys])
 
+    def click_point(self, x, y):
+        self._run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+
+    def focus(self, control, present=("IdEdit1", "IdEdit2")):
+        """Gives control the keyboard focus as a user does: click the shared list,
+        then Tab along the focus order. present: the identity edits that exist."""
+        order = [c for c in FOCUS_ORDER if not c.startswith("IdEdit") or c in present]
+        self.click("Memo1")
+        steps = order.index(control)
+        if steps:
+            self.key(*(["Tab"] * steps))
+
+    def press(self, control, present=()):
+        """Presses a button from the keyboard: Tab to it, then Space."""
+        self.focus(control, present)
+        self.key("space")
+
+    def choose_by_keyboard(self, combo, current, index, present=()):
+        """Opens the interval list's drop-down with Alt+Down, walks to the item and
+        takes it with Return."""
+        self.focus(combo, present)
+        self.key("alt+Down")
+        popup = self.new_window(what=f"the drop-down of {combo}")
+        steps = index - current
+        self.key(*(["Down" if steps > 0 else "Up"] * abs(steps)), "Return")
+        wait_until(lambda: popup not in self.windows(), 20, f"the drop-down of {combo} to close")
+
+    def choose_by_mouse(self, combo, index):
+        """Opens the interval list's drop-down with its arrow and clicks the item."""
+        left, top, width, height = CONTROLS[combo]
+        self.click_point(self.origin[0] + left + width - 6, self.origin[1] + top + height // 2)
+        popup = self.new_window(what=f"the drop-down of {combo}")
+        x, y, w, h = self.window_geometry(popup)
+        row = h / len(INTERVAL_ITEMS)
+        self.click_point(x + w // 2, int(y + row * (index + 0.5)))
+        wait_until(lambda: popup not in self.windows(), 20, f"the drop-down of {combo} to close")
+
+    def pixels(self, window):
+        """The window's picture as (width, height, rgb bytes)."""
+        ppm = subprocess.run(["import", "-window", str(window), "-depth", "8", "ppm:-"], env=self.env,
+                             stdin=subprocess.DEVNULL, capture_output=True, check=True,
+                             timeout=60).stdout
+        # P6 header: magic, width, height, maxval, each followed by one blank.
+        fields, offset = [], 0
+        while len(fields) < 4:
+            while ppm[offset:offset + 1].isspace():
+                offset += 1
+            end = offset
+            while not ppm[end:end + 1].isspace():
+                end += 1
+            fields.append(ppm[offset:end])
+            offset = end
+        if fields[0] != b"P6" or fields[3] != b"255":
+            raise AssertionError(f"unexpected picture header {fields}")
+        width, height = int(fields[1]), int(fields[2])
+        return width, height, ppm[offset + 1:offset + 1 + width * height * 3]
+
     def choose_interval(self, combo, steps):
         """Picks an item of an interval list from the keyboard: its field, then Down."""
         self.click(combo)
@@ -255,28 +349,41 @@ class Desktop:
             raise AssertionError(f"nothing of {control} reached the clipboard in {timeout} s")
         return text
 
+    def set_clipboard(self, text):
+        # xclip stays behind to serve the selection, so it gets no pipe to hold;
+        # it takes the selection after it returned, so that is awaited.
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text, text=True,
+                       env=self.env, check=True, timeout=20, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
+        wait_until(lambda: self.clipboard() == text, 20, "xclip to own the clipboard")
+
+    def clipboard(self):
+        out = self._run(["xclip", "-o", "-selection", "clipboard"], check=False)
+        return out.stdout if out.returncode == 0 else None
+
     def try_copy_text(self, control, timeout=1):
         """As copy_text, but None when nothing was copied: an empty control copies nothing."""
         sentinel = f"<not yet copied {time.monotonic_ns()}>"
         # xclip serves the sentinel until the application takes the clipboard,
         # so a stale read is told apart from the copy.
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=sentinel, text=True,
-                       env=self.env, check=True, timeout=20, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        self.set_clipboard(sentinel)
         self.click(control)
         self.key("ctrl+a", "ctrl+c")
 
         def copied():
-            out = self._run(["xclip", "-o", "-selection", "clipboard"], check=False)
-            return out.returncode == 0 and out.stdout != sentinel and out
+            text = self.clipboard()
+            return (text,) if text is not None and text != sentinel else None
         try:
-            return wait_until(copied, timeout, f"the text of {control} on the clipboard").stdout
+            return wait_until(copied, timeout, f"the text of {control} on the clipboard")[0]
         except AssertionError:
             return None
 
     def screenshot(self, label):
         if not self.screenshot_dir:
             return None
+        if not self.told_screenshots:
+            print(f"screenshots: {os.path.abspath(self.screenshot_dir)}")
+            self.told_screenshots = True
         os.makedirs(self.screenshot_dir, exist_ok=True)
         path = os.path.join(self.screenshot_dir, f"{self.name}-{label}.png")
         self._run(["import", "-window", "root", path], timeout=60)

@@ -2,24 +2,16 @@
 list, copied as a user copies it, holds each worker's gapless pass lines."""
 
 import argparse
-import re
 import statistics
 import time
 
 import desktop
 import pass_lines
+import session
 import verdict
 
 LINES_PER_WORKER = 10
 SPAN_RANGE = (80, 130)
-
-
-def identity(d, edit):
-    text = d.copy_text(edit).strip()
-    match = re.fullmatch(r"Thead ID:([0-9]+)", text)
-    if not match:
-        raise AssertionError(f"identity edit {edit} shows {text!r}")
-    return int(match[1])
 
 
 def check_group(lines, group, shown_id, main_thread_id, outlier_share):
@@ -81,8 +73,10 @@ def main():
         d.screenshot("3-suspended-all")
 
         lines = pass_lines.parse(stopped)
-        first = check_group(lines, 1, identity(d, "IdEdit1"), d.app.pid, args.span_outliers)
-        second = check_group(lines, 2, identity(d, "IdEdit2"), d.app.pid, args.span_outliers)
+        first = check_group(lines, 1, session.identity(d, "IdEdit1"), d.app.pid,
+                            args.span_outliers)
+        second = check_group(lines, 2, session.identity(d, "IdEdit2"), d.app.pid,
+                             args.span_outliers)
         if first[0].worker_id == second[0].worker_id:
             raise AssertionError("both workers show the same id")
 
