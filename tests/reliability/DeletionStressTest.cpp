@@ -16,8 +16,8 @@
 #include <thread>
 #include <tuple>
 
-#include "support/HangReport.h"
 #include "support/MainWindow.h"
+#include "support/Watchdog.h"
 
 #ifndef SMT_STRESS_DEFAULT_SCALE
 #define SMT_STRESS_DEFAULT_SCALE 100
@@ -316,7 +316,7 @@ TEST_P(DeletionStressTest, EveryDeletionReturnsAndLeavesNothingBehind) {
       EnvNumber("SMT_STRESS_ENDING_SECONDS", SMT_STRESS_DEFAULT_ENDING_SECONDS));
   const int Wanted = static_cast<int>(std::max<std::uint64_t>(1, 1000 * Scale / 100));
 
-  TReportingWatchdog Dog(std::string("deleting in state ") + Name(State), 600s, [=] {
+  TWatchdog Dog(std::string("deleting in state ") + Name(State), 600s, [=] {
     return "group " + std::to_string(Number) + ", state " + Name(State) + ", iteration " +
            std::to_string(GIteration.load()) + ", " + GPhase.load() + ", worker " +
            std::to_string(GWorkerId.load()) + ", other group's worker " +

@@ -1,19 +1,12 @@
-// Ends a hung test with a picture of what every thread of the process was
-// doing, so a deadlock in CI can be read from the log instead of timing out.
+// A picture of what every thread of the process is doing, so a deadlock in
+// CI can be read from the log instead of timing out.
 #pragma once
 
 #include <dirent.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <mutex>
 #include <string>
-#include <thread>
 
 inline std::string ReadProcFile(const std::string& Path) {
   std::ifstream File(Path);
@@ -53,42 +46,3 @@ inline std::string ThreadReport() {
   ::closedir(Tasks);
   return Report;
 }
-
-// Status must be safe to call from the watchdog's own thread: build it from
-// atomics the test keeps up to date.
-class TReportingWatchdog {
- public:
-  TReportingWatchdog(std::string What, std::chrono::seconds Limit,
-                     std::function<std::string()> Status)
-      : FWhat(std::move(What)),
-        FStatus(std::move(Status)),
-        FThread([this, Limit] { Watch(Limit); }) {}
-  ~TReportingWatchdog() {
-    {
-      std::lock_guard Guard(FLock);
-      FDone = true;
-    }
-    FDoneChanged.notify_all();
-    FThread.join();
-  }
-
- private:
-  void Watch(std::chrono::seconds Limit) {
-    std::unique_lock Lock(FLock);
-    if (FDoneChanged.wait_for(Lock, Limit, [this] { return FDone; })) {
-      return;
-    }
-    std::fprintf(stderr, "watchdog: %s did not finish within %lld s\n%s\nthreads:\n%s",
-                 FWhat.c_str(), static_cast<long long>(Limit.count()), FStatus().c_str(),
-                 ThreadReport().c_str());
-    std::fflush(stderr);
-    std::abort();
-  }
-
-  std::string FWhat;
-  std::function<std::string()> FStatus;
-  std::mutex FLock;
-  std::condition_variable FDoneChanged;
-  bool FDone = false;
-  std::thread FThread;
-};
