@@ -42,6 +42,15 @@ TEST_F(MemoTest, ControlCharactersAreKeptAndShownAsSymbolsOnOneLine) {
   EXPECT_EQ(ShownLine(0), QString::fromUtf8("a␀b␉c␍d␊e␡f␀"));
 }
 
+// Bytes of a dump that would otherwise draw nothing: Windows-1251's
+// unassigned 0x98 (read as U+0098) and the soft hyphen 0xAD.
+TEST_F(MemoTest, InvisibleCharactersAreShownAsSymbols) {
+  const std::string Line = "x\u0098y\u00ADz";
+  Memo->Lines()->Add(Line);
+  EXPECT_EQ(Memo->Lines()->Strings(0), Line);
+  EXPECT_EQ(ShownLine(0), QString::fromUtf8("x\u2426y\u2027z"));
+}
+
 TEST_F(MemoTest, EachAddIsOneLineAtTheEnd) {
   Memo->Lines()->Add("first");
   Memo->Lines()->Add("two\nparts");

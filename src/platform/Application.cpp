@@ -56,8 +56,7 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
   // A sans font with the narrow metrics the designs were laid out for, where
   // the system has one; the design's texts would not fit a wider one.
   QFont Font;
-  Font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                    QStringLiteral("Sans Serif")});
+  Font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
   Font.setStyleHint(QFont::SansSerif);
   Font.setPixelSize(11);
   QApplication::setFont(Font);

@@ -1,7 +1,9 @@
 // The form: a top-level window holding the design's controls.
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
@@ -73,12 +75,25 @@ void TForm::SetCaption(const std::string& Caption) {
 }
 
 void TForm::SetIcon(const std::uint8_t* Data, std::size_t Size) {
-  QPixmap Picture;
-  if (!Picture.loadFromData(Data, static_cast<uint>(Size))) {
+  QByteArray Bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(Data), static_cast<qsizetype>(Size));
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::ReadOnly);
+  // An icon file holds one image per size; each is drawn for its own size
+  // rather than scaled from another.
+  QImageReader Reader(&Buffer);
+  QIcon Icon;
+  do {
+    const QImage Image = Reader.read();
+    if (!Image.isNull()) {
+      Icon.addPixmap(QPixmap::fromImage(Image));
+    }
+  } while (Reader.jumpToNextImage());
+  if (Icon.isNull()) {
     throw Exception("The icon data cannot be read");
   }
   if (QWidget* Window = WidgetOf(*this)) {
-    Window->setWindowIcon(QIcon(Picture));
+    Window->setWindowIcon(Icon);
   }
 }
 

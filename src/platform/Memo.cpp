@@ -24,6 +24,10 @@ const TControlClassInfo MemoClass{"TMemo",
 constexpr char16_t kControlPictures = 0x2400;  // U+2400..U+241F stand for 0x00..0x1F
 constexpr char16_t kDeletePicture = 0x2421;
 constexpr char16_t kLineSeparatorShown = 0x2424;
+// The one byte Windows-1251 leaves unassigned reads as U+0098, a control
+// that draws nothing, and a soft hyphen draws nothing mid-line either.
+constexpr char16_t kUnassignedShown = 0x2426;
+constexpr char16_t kSoftHyphenShown = 0x2027;
 constexpr char16_t kParagraphSeparatorShown = 0x00B6;
 
 // One display character per character: nothing the document would take as a
@@ -36,6 +40,10 @@ QString ShownText(const std::string& Line) {
       C = QChar(static_cast<char16_t>(kControlPictures + Code));
     } else if (Code == 0x7F) {
       C = QChar(kDeletePicture);
+    } else if (Code == 0x98) {
+      C = QChar(kUnassignedShown);
+    } else if (Code == 0xAD) {
+      C = QChar(kSoftHyphenShown);
     } else if (Code == 0x2028) {
       C = QChar(kLineSeparatorShown);
     } else if (Code == 0x2029) {
@@ -54,6 +62,10 @@ std::string LineFromShown(QString Text) {
       C = QChar(static_cast<char16_t>(Code - kControlPictures));
     } else if (Code == kDeletePicture) {
       C = QChar(char16_t{0x7F});
+    } else if (Code == kUnassignedShown) {
+      C = QChar(char16_t{0x98});
+    } else if (Code == kSoftHyphenShown) {
+      C = QChar(char16_t{0xAD});
     }
   }
   return FromQt(Text);

@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <functional>
 #include <map>
 #include <regex>
@@ -201,6 +204,36 @@ TEST_F(WindowDesign, WindowHasItsCaptionPlaceAndOuterSize) {
   EXPECT_EQ(Window->frameGeometry(), QRect(235, 116, 971, 559));
   EXPECT_FALSE(Window->isMaximized());
   EXPECT_FALSE(Window->isMinimized());
+}
+
+// The icon holds its own 32 x 32 and 16 x 16 pictures of 16 colours each.
+TEST_F(WindowDesign, IconHoldsAPictureForEachOfItsTwoSizes) {
+  const QIcon Icon = WidgetOf(*Form1)->windowIcon();
+  const QList<QSize> Sizes = Icon.availableSizes();
+  ASSERT_EQ(Sizes.size(), 2);
+  EXPECT_TRUE(Sizes.contains(QSize(32, 32)));
+  EXPECT_TRUE(Sizes.contains(QSize(16, 16)));
+  for (const QSize& Size : Sizes) {
+    const QImage Picture = Icon.pixmap(Size).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(Picture.size(), Size);
+    QSet<QRgb> Colours;
+    for (int Y = 0; Y < Picture.height(); ++Y) {
+      for (int X = 0; X < Picture.width(); ++X) {
+        if (qAlpha(Picture.pixel(X, Y)) != 0) {
+          Colours.insert(Picture.pixel(X, Y));
+        }
+      }
+    }
+    EXPECT_LE(Colours.size(), 16) << Size.width() << " x " << Size.height();
+    EXPECT_GE(Colours.size(), 4) << "a picture, not a blank";
+  }
+  // Each size is its own drawing, not the other one scaled.
+  const QImage Small = Icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+  const QImage Scaled = Icon.pixmap(QSize(32, 32))
+                            .toImage()
+                            .scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32);
+  EXPECT_NE(Small, Scaled);
 }
 
 TEST_F(WindowDesign, DescriptionIsCentredOnSeveralLinesWithinItsWidth) {
