@@ -76,10 +76,11 @@ const TWorkerCase kWorkerCases[] = {
     {S::Ended, C::Tick, 1001, S::Ended},
 };
 
-class WorkerCommand : public MainWindowTest,
-                      public ::testing::WithParamInterface<std::tuple<int, TWorkerCase>> {
+class CommandTest : public MainWindowTest {
  protected:
-  static void Issue(const TGroupView& G, TCommand Command) {
+  // Issues a command as its handler receives it; an interval choice picks
+  // Chosen (the worker table uses "2000" and "Стоп").
+  static void Issue(const TGroupView& G, TCommand Command, int Chosen) {
     switch (Command) {
       case C::Create:
         Run(G.Create);
@@ -94,11 +95,8 @@ class WorkerCommand : public MainWindowTest,
         Run(G.Delete);
         break;
       case C::IntervalNonZero:
-        G.Intervals->SetItemIndex(5);
-        Run(G.Interval);
-        break;
       case C::IntervalZero:
-        G.Intervals->SetItemIndex(0);
+        G.Intervals->SetItemIndex(Chosen);
         Run(G.Interval);
         break;
       case C::Tick:
@@ -108,6 +106,9 @@ class WorkerCommand : public MainWindowTest,
   }
 };
 
+class WorkerCommand : public CommandTest,
+                      public ::testing::WithParamInterface<std::tuple<int, TWorkerCase>> {};
+
 TEST_P(WorkerCommand, LeadsToTheStatedLinesAndState) {
   const auto& [Number, Case] = GetParam();
   TWatchdog Dog(std::string(Name(Case.State)) + " x " + Name(Case.Command),
@@ -116,7 +117,7 @@ TEST_P(WorkerCommand, LeadsToTheStatedLinesAndState) {
   Prepare(G, Case.State);
   TSmThread* const Before = G.Worker;
 
-  Issue(G, Case.Command);
+  Issue(G, Case.Command, Case.Command == C::IntervalNonZero ? 5 : 0);
   ASSERT_TRUE(Settle(G, Case.Lines)) << "lines: " << LineCount();
   // A 2000 ms period cannot tick before these checks end.
   switch (Case.Result) {
@@ -192,7 +193,7 @@ const TTimerCase kTimerCases[] = {
     {"Tick", true, 2, C::Tick, 0, true, 500, 2},
 };
 
-class TimerCommand : public MainWindowTest,
+class TimerCommand : public CommandTest,
                      public ::testing::WithParamInterface<std::tuple<int, TTimerCase>> {};
 
 TEST_P(TimerCommand, SetsTimerAndList) {
@@ -206,28 +207,7 @@ TEST_P(TimerCommand, SetsTimerAndList) {
   G.Timer->SetInterval(Case.ItemIndexBefore > 0 ? kIntervals[Case.ItemIndexBefore] : 1500);
   G.Timer->SetEnabled(true);
 
-  switch (Case.Command) {
-    case C::IntervalZero:
-    case C::IntervalNonZero:
-      G.Intervals->SetItemIndex(Case.ChosenIndex);
-      Run(G.Interval);
-      break;
-    case C::Create:
-      Run(G.Create);
-      break;
-    case C::Suspend:
-      Run(G.Suspend);
-      break;
-    case C::Resume:
-      Run(G.Resume);
-      break;
-    case C::Delete:
-      Run(G.Delete);
-      break;
-    case C::Tick:
-      Run(G.Tick);
-      break;
-  }
+  Issue(G, Case.Command, Case.ChosenIndex);
   EXPECT_EQ(G.Timer->Enabled(), Case.Enabled);
   EXPECT_EQ(G.Timer->Interval(), Case.Interval);
   EXPECT_EQ(G.Intervals->ItemIndex(), Case.ItemIndex);
