@@ -30,9 +30,18 @@ QPlainTextEdit* ReportView() {
 // A line as the list shows it: each control character as its visible picture.
 QString Pictured(const std::string& Line) {
   QString Text = QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size()));
+  // Any byte of an address may turn up in a dump: C0 controls, DEL, the
+  // unassigned 0x98 and the soft hyphen each show as a visible symbol.
   for (QChar& C : Text) {
-    if (C.unicode() < 0x20) {
-      C = QChar(static_cast<char16_t>(0x2400 + C.unicode()));
+    const char16_t Code = C.unicode();
+    if (Code < 0x20) {
+      C = QChar(static_cast<char16_t>(0x2400 + Code));
+    } else if (Code == 0x7F) {
+      C = QChar(char16_t{0x2421});
+    } else if (Code == 0x98) {
+      C = QChar(char16_t{0x2426});
+    } else if (Code == 0xAD) {
+      C = QChar(char16_t{0x2027});
     }
   }
   return Text;
