@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "ControlsQt.h"
+#include "PasteGuard.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -67,6 +68,7 @@ TComboBox::TComboBox(TComponent* Owner)
   auto* Box = new TQtComboBox;
   Box->setEditable(true);
   Box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
+  GuardPaste(Box->lineEdit());
   // Enter in the text field must not add what was typed to the list.
   Box->setInsertPolicy(QComboBox::NoInsert);
   Box->setFocusPolicy(Qt::StrongFocus);

@@ -1,5 +1,6 @@
 // The memo: a line list kept exactly, shown with visible control characters.
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ControlsQt.h"
+#include "PasteGuard.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
@@ -85,6 +87,20 @@ class TQtMemo : public QPlainTextEdit {
   void inputMethodEvent(QInputMethodEvent* Event) override {
     BeforeInput();
     QPlainTextEdit::inputMethodEvent(Event);
+  }
+  // Every paste and drop comes here; only text is taken.
+  bool canInsertFromMimeData(const QMimeData* Source) const override {
+    return !PastedText(Source).isEmpty();
+  }
+  void insertFromMimeData(const QMimeData* Source) override {
+    const QString Text = PastedText(Source);
+    if (Text.isEmpty()) {
+      return;
+    }
+    BeforeInput();
+    QMimeData Plain;
+    Plain.setText(Text);
+    QPlainTextEdit::insertFromMimeData(&Plain);
   }
 };
 

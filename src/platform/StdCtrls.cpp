@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "ControlsQt.h"
+#include "PasteGuard.h"
 #include "SysUtils.h"
 
 // Tests link a definition of this to make the making of a control of the
@@ -135,6 +136,7 @@ TEdit::TEdit(TComponent* Owner) : TWinControl(Owner) {
   auto* Edit = new QLineEdit;
   // An edit holds text of any length, not the toolkit's default maximum.
   Edit->setMaxLength(std::numeric_limits<int>::max());
+  GuardPaste(Edit);
   FPeer->Widget = Edit;
   WidgetAttached();
 }
