@@ -1,6 +1,11 @@
-// The editable drop-down list.
+// The editable drop-down list. An item is chosen only through the drop-down
+// or the arrow keys (and the wheel, which acts as they do while the list has
+// the focus); text typed or pasted into the field never chooses one.
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QWheelEvent>
 #include <limits>
 
 #include "ControlsQt.h"
@@ -13,10 +18,40 @@ namespace {
 const TControlClassInfo ComboBoxClass{
     "TComboBox", [](TComponent* Owner) -> TControl* { return new TComboBox(Owner); }};
 
+constexpr int kNotch = 120;  // wheel delta of one notch
+
 class TQtComboBox : public QComboBox {
- public:
-  // The user has typed into the text field since an item was last chosen.
-  bool TextEdited = false;
+ protected:
+  // Over a list without the focus the wheel passes by, so that a turn meant
+  // for something else changes no interval. With the focus, each whole notch
+  // is one press of an arrow key.
+  void wheelEvent(QWheelEvent* Event) override {
+    const int Delta = Event->angleDelta().y();
+    if (!hasFocus() || Delta == 0) {
+      Event->ignore();
+      return;
+    }
+    Event->accept();
+    if ((FWheelRest > 0) != (Delta > 0)) {
+      FWheelRest = 0;
+    }
+    FWheelRest += Delta;
+    QPointer<TQtComboBox> Self(this);
+    while (Self && (FWheelRest >= kNotch || FWheelRest <= -kNotch)) {
+      const bool Up = FWheelRest > 0;
+      FWheelRest += Up ? -kNotch : kNotch;
+      QKeyEvent Arrow(QEvent::KeyPress, Up ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+      keyPressEvent(&Arrow);
+    }
+  }
+
+  void focusOutEvent(QFocusEvent* Event) override {
+    FWheelRest = 0;
+    QComboBox::focusOutEvent(Event);
+  }
+
+ private:
+  int FWheelRest = 0;  // eighths of a degree short of a whole notch
 };
 
 }  // namespace
@@ -67,17 +102,19 @@ TComboBox::TComboBox(TComponent* Owner)
     : TWinControl(Owner), FItems(std::make_unique<TComboItems>(*this)) {
   auto* Box = new TQtComboBox;
   Box->setEditable(true);
-  Box->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-  GuardPaste(Box->lineEdit());
+  QLineEdit* Field = Box->lineEdit();
+  Field->setMaxLength(std::numeric_limits<int>::max());
+  GuardPaste(Field);
+  // Typed text is not completed into an item, and neither Return nor leaving
+  // the field makes the toolkit choose the item whose text was typed.
+  Box->setCompleter(nullptr);
+  QObject::disconnect(Field, &QLineEdit::returnPressed, Box, nullptr);
+  QObject::disconnect(Field, &QLineEdit::editingFinished, Box, nullptr);
   // Enter in the text field must not add what was typed to the list.
   Box->setInsertPolicy(QComboBox::NoInsert);
   Box->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(Box->lineEdit(), &QLineEdit::textEdited, Box,
-                   [Box](const QString&) { Box->TextEdited = true; });
-  QObject::connect(Box, &QComboBox::activated, Box, [this, Box](int) {
-    Box->TextEdited = false;
-    DispatchWidgetEvent(Box, OnClick, this);
-  });
+  QObject::connect(Box, &QComboBox::activated, Box,
+                   [this, Box](int) { DispatchWidgetEvent(Box, OnClick, this); });
   FPeer->Widget = Box;
   WidgetAttached();
 }
@@ -92,10 +129,12 @@ TControlClass TComboBox::ClassRef() {
 
 int TComboBox::ItemIndex() const {
   auto* Box = WidgetAs<TQtComboBox>(*this);
-  if (Box == nullptr || Box->TextEdited) {
+  if (Box == nullptr) {
     return -1;
   }
-  return Box->currentIndex();
+  // The item stays chosen only while the field shows its text.
+  const int Index = Box->currentIndex();
+  return Index >= 0 && Box->currentText() == Box->itemText(Index) ? Index : -1;
 }
 
 void TComboBox::SetItemIndex(int Index) {
@@ -103,7 +142,6 @@ void TComboBox::SetItemIndex(int Index) {
   if (Box == nullptr) {
     return;
   }
-  Box->TextEdited = false;
   Box->setCurrentIndex(Index < Box->count() ? Index : -1);
   // Choosing an item shows its text even when the index did not change.
   Box->setEditText(Box->currentIndex() >= 0 ? Box->itemText(Box->currentIndex()) : QString());
@@ -115,11 +153,7 @@ std::string TComboBox::Text() const {
 }
 
 void TComboBox::SetText(const std::string& Text) {
-  auto* Box = WidgetAs<TQtComboBox>(*this);
-  if (Box == nullptr) {
-    return;
+  if (auto* Box = WidgetAs<TQtComboBox>(*this)) {
+    Box->setEditText(ToQt(Text));
   }
-  const QString New = ToQt(Text);
-  Box->setEditText(New);
-  Box->TextEdited = Box->currentIndex() < 0 || Box->itemText(Box->currentIndex()) != New;
 }

@@ -81,7 +81,10 @@ class TMemo : public TWinControl {
   bool FWordWrap = true;
 };
 
-// An editable drop-down list.
+// An editable drop-down list. The user chooses an item with the drop-down
+// (mouse or Alt+Down / F4, then the arrows and Return) or with the arrow keys
+// on the closed list; the wheel steps as the arrow keys do while the list has
+// the focus and passes by otherwise. Typed or pasted text chooses nothing.
 class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* Owner);
@@ -90,7 +93,7 @@ class TComboBox : public TWinControl {
 
   TStrings* Items() const { return FItems.get(); }
 
-  // The chosen item, or -1: none, or the user has edited the text since.
+  // The chosen item, or -1: none, or the field shows other text than its.
   int ItemIndex() const;
   // Shows that item (-1: none); raises no OnClick.
   void SetItemIndex(int Index);
