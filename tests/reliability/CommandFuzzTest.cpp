@@ -1,20 +1,29 @@
-// Seeded random commands against the real window, each outcome compared with
-// the reference model. A failing run prints its seed and its commands; set
+// Seeded random use of the real window, each outcome compared with the
+// reference model. Most steps are user input as the window receives it:
+// clicks, double clicks and keys on the buttons, drop-down choices by mouse
+// and keyboard, arrow keys and the wheel on the interval lists, typing into
+// them; the timer ticks and a choice with no item chosen are issued by the
+// driver itself. A failing run prints its seed and its steps; set
 // SMT_FUZZ_SEED to replay it and SMT_FUZZ_STEPS for a longer run.
+#include <sys/syscall.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <regex>
 #include <sstream>
 
 #include "reliability/WorkerModel.h"
 #include "support/MainWindow.h"
+#include "support/RealInput.h"
+#include "support/WindowInput.h"
 
 namespace {
 
 enum class TAfter { Settle, NoSpin, PumpOnce };
 
 struct TStep {
-  std::string Command;
+  std::string Text;
   TAfter After;
 };
 
@@ -23,10 +32,41 @@ std::uint64_t EnvNumber(const char* Name, std::uint64_t Default) {
   return Text ? std::strtoull(Text, nullptr, 10) : Default;
 }
 
+// Where a thread of this process sleeps in the kernel: the futex word it
+// waits on, or 0 when it is not waiting on one.
+std::uintptr_t FutexWord(std::uint32_t Tid) {
+  std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/syscall");
+  long Number = -1;
+  std::string Address;
+  if (!(In >> Number >> Address) || Number != SYS_futex) {
+    return 0;
+  }
+  return std::stoull(Address, nullptr, 16);
+}
+
+// Whether the worker's thread sleeps on a lock or a condition inside its own
+// thread object, where it waits to be resumed. A thread that sleeps anywhere
+// else, on the queue's lock for one, is on its way and goes on by itself.
+bool SleepsInItsOwnWait(TSmThread* Worker) {
+  const std::uintptr_t Word = FutexWord(Worker->ThreadID());
+  const auto Begin = reinterpret_cast<std::uintptr_t>(Worker);
+  return Word >= Begin && Word < Begin + sizeof(TSmThread);
+}
+
+// A worker that will do nothing more until the main thread acts: finished,
+// or suspended, asleep in its own wait, and nothing queued (Pending).
+bool Resting(TSmThread* Worker, std::size_t Pending) {
+  return Worker->Finished() || (Worker->Suspended() && Pending == 0 && SleepsInItsOwnWait(Worker));
+}
+
+enum class TCommand { Create, Suspend, Resume, Delete, Tick };
+
 class CommandFuzz : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*Form1)));
+    ASSERT_TRUE(ActivateMainWindow());
     // Ticks are commands the driver issues itself, so the model sees each one.
     Form1->Timer1->OnTimer = [](TObject*) {};
     Form1->Timer2->OnTimer = [](TObject*) {};
@@ -52,7 +92,7 @@ class CommandFuzz : public MainWindowTest {
     std::ostringstream Out;
     Out << "seed " << FSeed << ", steps:";
     for (std::size_t I = 0; I < FSteps.size(); ++I) {
-      Out << "\n  " << I << ": " << FSteps[I].Command
+      Out << "\n  " << I << ": " << FSteps[I].Text
           << (FSteps[I].After == TAfter::Settle   ? ""
               : FSteps[I].After == TAfter::NoSpin ? " (no wait)"
                                                   : " (one queue run)");
@@ -60,62 +100,52 @@ class CommandFuzz : public MainWindowTest {
     return Out.str();
   }
 
-  void Apply(int Number, const std::string& Command, int Arg) {
-    const TGroupView G = Group(Number);
-    const bool WasEmpty = G.Worker == nullptr;
-    ReadNewLines();  // before a new worker takes the group's lines over
+  // The main thread may run queued requests while input is delivered.
+  void WidenForInput() {
+    for (int Number : {1, 2}) {
+      FModel[Number] = model::WithQueueRuns(FModel[Number]);
+    }
+  }
+
+  // Applies Change to every state the group may be in, each change giving
+  // one or more outcomes.
+  template <class F>
+  void ModelGroup(int Number, F Change) {
     std::set<model::TGroup> Next;
-    for (model::TGroup M : model::WithOwnProgress(FModel[Number])) {
-      if (Command == "create")
-        M.Create();
-      if (Command == "suspend")
-        M.Suspend();
-      if (Command == "resume")
-        M.Resume();
-      if (Command == "delete")
-        M.Delete();
-      if (Command == "interval")
-        M.ChooseInterval(Arg);
-      if (Command == "tick")
-        M.Tick();
-      Next.insert(M);
+    for (const model::TGroup& M : model::WithOwnProgress(FModel[Number])) {
+      for (const model::TGroup& Outcome : Change(M)) {
+        Next.insert(Outcome);
+      }
     }
     FModel[Number] = Next;
-    if (Command == "delete" && !WasEmpty) {
-      // The deletion's wait runs whatever the other group's worker queued meanwhile.
-      const int Other = 3 - Number;
-      std::set<model::TGroup> Reached = model::WithOwnProgress(FModel[Other]);
-      std::set<model::TGroup> All = Reached;
-      for (int Round = 0; Round < 3; ++Round) {
-        std::set<model::TGroup> Ran;
-        for (model::TGroup M : Reached) {
-          if (M.Worker && M.Worker->RunQueued()) {
-            Ran.insert(M);
-          }
-        }
-        Reached = model::WithOwnProgress(Ran);
-        All.insert(Reached.begin(), Reached.end());
+  }
+
+  void ModelCommand(int Number, TCommand Command) {
+    ModelGroup(Number, [Command](model::TGroup M) {
+      switch (Command) {
+        case TCommand::Create:
+          M.Create();
+          break;
+        case TCommand::Suspend:
+          M.Suspend();
+          break;
+        case TCommand::Resume:
+          M.Resume();
+          break;
+        case TCommand::Delete:
+          M.Delete();
+          break;
+        case TCommand::Tick:
+          M.Tick();
+          break;
       }
-      FModel[Other] = All;
-    }
-    if (Command == "create")
-      Run(G.Create);
-    if (Command == "suspend")
-      Run(G.Suspend);
-    if (Command == "resume")
-      Run(G.Resume);
-    if (Command == "delete")
-      Run(G.Delete);
-    if (Command == "tick")
-      Run(G.Tick);
-    if (Command == "interval") {
-      if (Arg >= 0) {
-        G.Intervals->SetItemIndex(Arg);
-      } else {
-        G.Intervals->SetText("x");  // edited text: no item chosen
-      }
-      Run(G.Interval);
-    }
+      return std::vector<model::TGroup>{M};
+    });
+  }
+
+  // A new worker takes the group's lines over.
+  void NoteNewWorker(int Number, bool WasEmpty) {
+    const TGroupView G = Group(Number);
     if (WasEmpty && G.Worker != nullptr) {
       FCurrent[Number] = G.Worker->ThreadID();
       FLinesOf[Number] = 0;
@@ -139,7 +169,7 @@ class CommandFuzz : public MainWindowTest {
   bool AllAtRest() {
     for (int Number : {1, 2}) {
       TSmThread* W = Group(Number).Worker;
-      if (W != nullptr && !AtRest(W)) {
+      if (W != nullptr && !Resting(W, TSyncQueue::Instance().PendingCount())) {
         return false;
       }
     }
@@ -176,104 +206,349 @@ class CommandFuzz : public MainWindowTest {
           Seen << ", suspended " << G.Worker->Suspended() << ", finished " << G.Worker->Finished()
                << ", edits " << G.IdPanel->ControlCount();
         }
-        Seen << "; the model allowed:";
-        for (const model::TGroup& M : FModel[Number]) {
-          Seen << "\n    " << model::Describe(M);
-        }
         FAIL() << "group " << Number << ": no outcome the rules allow matches " << Seen.str()
-               << "\n"
+               << "; the model allowed:" << Allowed(Number) << "\n"
                << Describe();
       }
       FModel[Number] = Kept;
     }
   }
 
+  std::string Allowed(int Number) const {
+    std::string Text;
+    for (const model::TGroup& M : FModel[Number]) {
+      Text += "\n    " + model::Describe(M);
+    }
+    return Text;
+  }
+
+  // Keeps the model states whose timer and list are the window's.
   void CheckControls() {
     for (int Number : {1, 2}) {
       const TGroupView G = Group(Number);
-      const model::TGroup& M = *FModel[Number].begin();
-      EXPECT_EQ(G.Timer->Enabled(), M.Enabled) << "group " << Number << "\n" << Describe();
-      EXPECT_EQ(G.Timer->Interval(), M.Interval) << "group " << Number;
-      EXPECT_EQ(G.Intervals->ItemIndex(), M.ItemIndex) << "group " << Number;
+      std::set<model::TGroup> Kept;
+      for (const model::TGroup& M : FModel[Number]) {
+        if (M.Enabled == G.Timer->Enabled() && M.Interval == G.Timer->Interval() &&
+            M.ItemIndex == G.Intervals->ItemIndex()) {
+          Kept.insert(M);
+        }
+      }
+      ASSERT_FALSE(Kept.empty()) << "group " << Number << ": timer "
+                                 << (G.Timer->Enabled() ? "on" : "off") << " at "
+                                 << G.Timer->Interval() << ", item " << G.Intervals->ItemIndex()
+                                 << "; the model allowed:" << Allowed(Number) << "\n"
+                                 << Describe();
+      FModel[Number] = Kept;
+      const int Index = G.Intervals->ItemIndex();
+      if (Index >= 0) {
+        EXPECT_EQ(G.Intervals->Text(), model::kItems[Index]) << "group " << Number;
+      }
       if (G.Worker != nullptr && G.IdPanel->ControlCount() == 1) {
         auto* Edit = dynamic_cast<TEdit*>(G.IdPanel->Controls(0));
         ASSERT_NE(Edit, nullptr);
         EXPECT_EQ(Edit->Text(), "Thead ID:" + std::to_string(FCurrent[Number]));
       }
       EXPECT_LE(G.IdPanel->ControlCount(), G.Worker ? 1 : 0) << "a deleted worker left its edit";
+      EXPECT_FALSE(input::DropDownOpen(G.Intervals)) << "group " << Number;
     }
+  }
+
+  void Focus(TControl* Control) {
+    QWidget* W = WidgetOf(*Control);
+    W->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(W->hasFocus());
+  }
+
+  // The control after the list in the focus order, from which Shift+Tab
+  // enters the list with its text selected.
+  static TControl* AfterList(int Number) {
+    return Number == 1 ? static_cast<TControl*>(Form1->Button6)
+                       : static_cast<TControl*>(Form1->Edit4);
+  }
+
+  void FocusList(int Number) {
+    ASSERT_NO_FATAL_FAILURE(Focus(AfterList(Number)));
+    input::Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(WidgetOf(*Group(Number).Intervals)->hasFocus());
+  }
+
+  using TRandom = std::mt19937_64;
+  static int Pick(TRandom& Random, int N) { return static_cast<int>(Random() % N); }
+
+  // Presses a button as a person does: a click (now and then a double click,
+  // which presses it twice), or Space or Return with the focus on it.
+  // Press runs the model's side of one press.
+  template <class F>
+  std::string PressButton(TRandom& Random, TButton* Button, F Press) {
+    const int How = Pick(Random, 10);
+    const int Presses = How == 0 ? 2 : 1;
+    std::string Way;
+    WidenForInput();
+    for (int I = 0; I < Presses; ++I) {
+      Press();
+      WidenForInput();
+    }
+    QWidget* W = WidgetOf(*Button);
+    if (How == 0) {
+      input::DoubleClick(W);
+      Way = "double click";
+    } else if (How < 6) {
+      input::Click(W);
+      Way = "click";
+    } else {
+      Focus(Button);
+      const bool Space = How < 8;
+      input::Key(Space ? Qt::Key_Space : Qt::Key_Return);
+      Way = Space ? "Space" : "Return";
+    }
+    WidenForInput();
+    return Way;
+  }
+
+  std::string GroupCommand(TRandom& Random, int Number, TCommand Command) {
+    const TGroupView G = Group(Number);
+    const bool WasEmpty = G.Worker == nullptr;
+    ReadNewLines();  // before a new worker takes the group's lines over
+    std::string Text;
+    if (Command == TCommand::Tick) {
+      ModelCommand(Number, Command);
+      Run(G.Tick);
+      Text = "tick " + std::to_string(Number);
+    } else {
+      TButton* Button = Command == TCommand::Create    ? G.CreateButton
+                        : Command == TCommand::Suspend ? G.SuspendButton
+                        : Command == TCommand::Resume  ? G.ResumeButton
+                                                       : G.DeleteButton;
+      const char* Names[] = {"create", "suspend", "resume", "delete"};
+      Text = std::string(Names[static_cast<int>(Command)]) + " " + std::to_string(Number) + " (" +
+             PressButton(Random, Button, [&] { ModelCommand(Number, Command); }) + ")";
+    }
+    NoteNewWorker(Number, WasEmpty);
+    return Text;
+  }
+
+  std::string BothGroups(TRandom& Random, bool SuspendAll) {
+    ReadNewLines();
+    const TCommand Command = SuspendAll ? TCommand::Suspend : TCommand::Resume;
+    const std::string Way =
+        PressButton(Random, SuspendAll ? Form1->Button11 : Form1->Button12, [&] {
+          ModelCommand(1, Command);
+          ModelCommand(2, Command);
+        });
+    return std::string(SuspendAll ? "suspend all" : "resume all") + " (" + Way + ")";
+  }
+
+  // Chooses item Index through the drop-down, by the keyboard or the mouse.
+  std::string ChooseByDropDown(TRandom& Random, int Number, int Index) {
+    const TGroupView G = Group(Number);
+    TComboBox* List = G.Intervals;
+    WidenForInput();
+    ModelGroup(Number, [Index](model::TGroup M) {
+      M.ChooseItem(Index);
+      return std::vector<model::TGroup>{M};
+    });
+    std::string Way;
+    if (Pick(Random, 8) == 0) {
+      input::Click(WidgetOf(*List), input::ArrowCentre(List));
+      EXPECT_TRUE(input::AwaitDropDown(List, true));
+      input::ClickItem(List, Index);
+      Way = "mouse";
+    } else {
+      FocusList(Number);
+      const bool F4 = Pick(Random, 2) == 0;
+      input::Key(F4 ? Qt::Key_F4 : Qt::Key_Down, F4 ? Qt::NoModifier : Qt::AltModifier);
+      EXPECT_TRUE(input::AwaitDropDown(List, true));
+      // Where the highlight is, as a person sees it.
+      const int From = input::DropDown(List)->currentIndex().row();
+      for (int K = From; K != Index; K += Index > From ? 1 : -1) {
+        input::Key(Index > From ? Qt::Key_Down : Qt::Key_Up);
+      }
+      input::Key(Pick(Random, 2) ? Qt::Key_Return : Qt::Key_Enter);
+      Way = F4 ? "F4" : "Alt+Down";
+    }
+    EXPECT_TRUE(input::AwaitDropDown(List, false));
+    WidenForInput();
+    return "choose " + std::to_string(Number) + " " + std::to_string(Index) + " (" + Way + ")";
+  }
+
+  // One step of an arrow key, or a notch of the wheel, on the focused list.
+  std::string Arrow(TRandom& Random, int Number) {
+    const bool Down = Pick(Random, 2) == 0;
+    const int How = Pick(Random, 3);
+    WidenForInput();
+    ModelGroup(Number, [Down](const model::TGroup& M) { return M.AfterArrow(Down ? 1 : -1); });
+    FocusList(Number);
+    TComboBox* List = Group(Number).Intervals;
+    std::string Way;
+    if (How == 0) {
+      input::Wheel(WidgetOf(*List), Down ? -input::kNotch : input::kNotch);
+      Way = "wheel";
+    } else if (How == 1) {
+      input::Key(Down ? Qt::Key_Down : Qt::Key_Up);
+      Way = "arrow";
+    } else {
+      input::Key(Down ? Qt::Key_PageDown : Qt::Key_PageUp);
+      Way = "page key";
+    }
+    WidenForInput();
+    return std::string(Down ? "down " : "up ") + std::to_string(Number) + " (" + Way + ")";
+  }
+
+  // Text typed into the list's field, ended by Return, Tab or a click on the
+  // shared list.
+  std::string TypeIntoList(TRandom& Random, int Number) {
+    static const char* const kTexts[] = {"1",    "10",  "15",  "5",    "2",    "20",
+                                         "Сто",  "100", "500", "1000", "1500", "2000",
+                                         "Стоп", "7",   "x",   "стоп", "0",    ""};
+    const std::string Text = kTexts[Pick(Random, std::size(kTexts))];
+    const int End = Pick(Random, 3);
+    WidenForInput();
+    ModelGroup(Number, [&](const model::TGroup& M) { return M.AfterTyping(Text); });
+    FocusList(Number);
+    if (Text.empty()) {
+      input::Key(Qt::Key_Delete);  // the whole text is selected
+    } else {
+      input::Type(QString::fromStdString(Text));
+    }
+    const char* Ends[] = {"Return", "Tab", "a click away"};
+    if (End == 0) {
+      input::Key(Qt::Key_Return);
+    } else if (End == 1) {
+      input::Key(Qt::Key_Tab);
+    } else {
+      input::Click(WidgetOf(*Form1->Memo1));
+    }
+    EXPECT_EQ(Group(Number).Intervals->Text(), Text) << "group " << Number;
+    WidenForInput();
+    return "type " + std::to_string(Number) + " \"" + Text + "\" + " + Ends[End];
+  }
+
+  // Input that must change nothing: the wheel over a list without the focus,
+  // the drop-down opened and left with Escape.
+  std::string Nothing(TRandom& Random, int Number) {
+    TComboBox* List = Group(Number).Intervals;
+    WidenForInput();
+    std::string Text;
+    if (Pick(Random, 2) == 0) {
+      Focus(Form1->Memo1);
+      input::Wheel(WidgetOf(*List), Pick(Random, 2) ? input::kNotch : -input::kNotch);
+      Text = "wheel over list " + std::to_string(Number) + " without focus";
+    } else {
+      FocusList(Number);
+      input::Key(Qt::Key_F4);
+      EXPECT_TRUE(input::AwaitDropDown(List, true));
+      input::Key(Qt::Key_Escape);
+      EXPECT_TRUE(input::AwaitDropDown(List, false));
+      Text = "drop-down " + std::to_string(Number) + " left with Escape";
+    }
+    WidenForInput();
+    return Text;
+  }
+
+  // The interval command with the list as the program left it: an item
+  // written to ItemIndex, or text that is no item (no item chosen).
+  std::string ProgramInterval(int Number, int Index) {
+    const TGroupView G = Group(Number);
+    ModelGroup(Number, [Index](model::TGroup M) {
+      if (Index >= 0) {
+        M.ChooseItem(Index);
+      } else {
+        M.ItemIndex = -1;
+        M.IntervalCommand();
+      }
+      return std::vector<model::TGroup>{M};
+    });
+    if (Index >= 0) {
+      G.Intervals->SetItemIndex(Index);
+    } else {
+      G.Intervals->SetText("x");
+    }
+    Run(G.Interval);
+    return "interval " + std::to_string(Number) + " " + std::to_string(Index) + " (program)";
+  }
+
+  std::string ClearOrInfo(TRandom& Random, bool Clear) {
+    Settle();
+    if (HasFatalFailure()) {
+      return "";
+    }
+    TButton* Button = Clear ? Form1->Button10 : Form1->Button3;
+    const std::string Way = PressButton(Random, Button, [] {});
+    if (Clear) {
+      FLinesRead = 0;
+      EXPECT_EQ(LineCount(), 0);
+    } else {
+      EXPECT_EQ(Form1->Memo2->Lines()->Count(), 108);
+    }
+    return std::string(Clear ? "clear" : "info") + " (" + Way + ")";
   }
 
   void RunSteps(std::uint64_t Seed, std::uint64_t Count) {
     FSeed = Seed;
-    std::mt19937_64 Random(Seed);
-    auto Pick = [&](int N) { return static_cast<int>(Random() % N); };
+    TRandom Random(Seed);
     int Unsettled = 0;
     for (std::uint64_t I = 0; I < Count && !HasFailure(); ++I) {
-      const int Number = 1 + Pick(2);
-      std::string Command;
-      int Arg = 0;
-      switch (Pick(14)) {
+      const int Number = 1 + Pick(Random, 2);
+      const int Kind = Pick(Random, 20);
+      const bool Quiet = Kind == 19;  // clear or info: settled first
+      TAfter After = TAfter::Settle;
+      if (Unsettled < 3 && !Quiet) {
+        const int Roll = Pick(Random, 10);
+        After = Roll < 2 ? TAfter::NoSpin : Roll < 3 ? TAfter::PumpOnce : TAfter::Settle;
+      }
+      FSteps.push_back({"", After});
+      std::string Text;
+      switch (Kind) {
         case 0:
         case 1:
-          Command = "create";
+          Text = GroupCommand(Random, Number, TCommand::Create);
           break;
         case 2:
         case 3:
-          Command = "suspend";
+          Text = GroupCommand(Random, Number, TCommand::Suspend);
           break;
         case 4:
         case 5:
         case 6:
-          Command = "resume";
+          Text = GroupCommand(Random, Number, TCommand::Resume);
           break;
         case 7:
-          Command = "delete";
+          Text = GroupCommand(Random, Number, TCommand::Delete);
           break;
         case 8:
         case 9:
-          Command = "interval";
-          Arg = Pick(7) - 1;
+          Text = ChooseByDropDown(Random, Number, Pick(Random, 6));
           break;
         case 10:
+          Text = Arrow(Random, Number);
+          break;
         case 11:
-          Command = "tick";
+          Text = TypeIntoList(Random, Number);
           break;
         case 12:
-          Command = Pick(2) ? "suspend all" : "resume all";
+          Text = Nothing(Random, Number);
           break;
         case 13:
-          Command = Pick(2) ? "clear" : "info";
+        case 14:
+        case 15:
+          Text = GroupCommand(Random, Number, TCommand::Tick);
+          break;
+        case 16:
+          Text = ProgramInterval(Number, Pick(Random, 7) - 1);
+          break;
+        case 17:
+        case 18:
+          Text = BothGroups(Random, Pick(Random, 2) == 0);
+          break;
+        case 19:
+          Text = ClearOrInfo(Random, Pick(Random, 2) == 0);
           break;
       }
-      TAfter After = TAfter::Settle;
-      if (Unsettled < 3 && Command != "clear" && Command != "info") {
-        const int Roll = Pick(10);
-        After = Roll < 2 ? TAfter::NoSpin : Roll < 3 ? TAfter::PumpOnce : TAfter::Settle;
+      FSteps.back().Text = Text;
+      if (HasFatalFailure()) {
+        break;
       }
-      const bool ForGroup = Command != "suspend all" && Command != "resume all" &&
-                            Command != "clear" && Command != "info";
-      FSteps.push_back({ForGroup ? Command + " " + std::to_string(Number) +
-                                       (Command == "interval" ? " " + std::to_string(Arg) : "")
-                                 : Command,
-                        After});
-      if (ForGroup) {
-        Apply(Number, Command, Arg);
-      } else if (Command == "suspend all" || Command == "resume all") {
-        const std::string Each = Command == "suspend all" ? "suspend" : "resume";
-        Apply(1, Each, 0);
-        Apply(2, Each, 0);
-      } else if (Command == "clear") {
-        ASSERT_NO_FATAL_FAILURE(Settle());
-        Click(Form1->Button10);
-        FLinesRead = 0;
-        EXPECT_EQ(LineCount(), 0);
-      } else {
-        ASSERT_NO_FATAL_FAILURE(Settle());
-        Click(Form1->Button3);
-        EXPECT_EQ(Form1->Memo2->Lines()->Count(), 108);
-      }
-      CheckControls();
+      ASSERT_NO_FATAL_FAILURE(CheckControls());
       switch (After) {
         case TAfter::Settle:
           ASSERT_NO_FATAL_FAILURE(Settle());
@@ -288,7 +563,11 @@ class CommandFuzz : public MainWindowTest {
           break;
       }
     }
-    ASSERT_NO_FATAL_FAILURE(Settle());
+    if (!HasFailure()) {
+      ASSERT_NO_FATAL_FAILURE(Settle());
+    } else {
+      ADD_FAILURE() << Describe();
+    }
   }
 
   std::uint64_t FSeed = 0;
@@ -299,15 +578,42 @@ class CommandFuzz : public MainWindowTest {
   int FLinesOf[3] = {0, 0, 0};  // lines of each group's current worker
 };
 
-TEST_F(CommandFuzz, RandomCommandsMatchTheModel) {
+TEST_F(CommandFuzz, RandomInputMatchesTheModel) {
   const std::uint64_t Steps = EnvNumber("SMT_FUZZ_STEPS", 3000);
   const std::uint64_t Seed = EnvNumber("SMT_FUZZ_SEED", std::random_device{}());
   TWatchdog Dog("command fuzzing, seed " + std::to_string(Seed),
-                std::chrono::seconds(60 + Steps / 20));
+                std::chrono::seconds(60 + Steps / 10));
   RunSteps(Seed, Steps);
   if (HasFailure()) {
     std::cerr << "replay with SMT_FUZZ_SEED=" << Seed << " SMT_FUZZ_STEPS=" << Steps << "\n";
   }
+}
+
+// A worker held on its way to hand over its line may sleep for a moment on
+// the queue's lock, with its suspended flag set and nothing queued yet: it is
+// not at rest, since it queues its line as soon as it gets the lock.
+TEST_F(CommandFuzz, AWorkerWaitingForTheQueuesLockIsNotAtRest) {
+  TWatchdog Dog("a worker on the queue's lock");
+  Run(&TForm1::Button1Click);
+  TSmThread* Worker = Worker1;
+  ASSERT_TRUE(LoopUntil([&] { return LineCount() == 1 && AllAtRest(); }));
+  bool OnTheQueuesLock = false;
+  bool SeenResting = true;
+  TSyncQueue::Instance().Signal([&] {
+    // The queue's lock is held here, so the worker cannot queue its line.
+    Worker->Resume();
+    const auto Begin = reinterpret_cast<std::uintptr_t>(Worker);
+    OnTheQueuesLock = LoopFreeWait([&] {
+      const std::uintptr_t Word = FutexWord(Worker->ThreadID());
+      return Word != 0 && (Word < Begin || Word >= Begin + sizeof(TSmThread));
+    });
+    Worker->Suspend();
+    SeenResting = Resting(Worker, 0);
+  });
+  ASSERT_TRUE(OnTheQueuesLock);
+  EXPECT_FALSE(SeenResting);
+  EXPECT_TRUE(LoopUntil([&] { return LineCount() == 2 && AllAtRest(); }));
+  EXPECT_TRUE(Worker->Suspended());
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ struct TWorker {
 };
 
 constexpr std::array<std::uint32_t, 6> kIntervals{0, 100, 500, 1000, 1500, 2000};
+inline const std::array<std::string, 6> kItems{"Стоп", "100", "500", "1000", "1500", "2000"};
 
 // One group: its slot, timer and interval list.
 struct TGroup {
@@ -141,10 +142,13 @@ struct TGroup {
   bool Enabled = false;
   std::uint32_t Interval = 0;
   int ItemIndex = 0;
+  // The item last chosen, by the user or the program; the list still shows it
+  // after typing left no item chosen.
+  int Chosen = 0;
 
   auto Key() const {
     return std::tuple(Worker.has_value(), Worker ? Worker->Key() : TWorker{}.Key(), Enabled,
-                      Interval, ItemIndex);
+                      Interval, ItemIndex, Chosen);
   }
   bool operator<(const TGroup& O) const { return Key() < O.Key(); }
 
@@ -153,6 +157,7 @@ struct TGroup {
       return;
     }
     ItemIndex = 0;
+    Chosen = 0;
     Enabled = false;
     Worker = TWorker{};
     Worker->Resume();
@@ -186,8 +191,15 @@ struct TGroup {
     Worker->RunFreely();
     Worker.reset();
   }
-  void ChooseInterval(int Index) {
+  // The user chooses an item: it is shown and the interval command runs.
+  void ChooseItem(int Index) {
     ItemIndex = Index;
+    Chosen = Index;
+    IntervalCommand();
+  }
+  // The interval command on whatever the list holds.
+  void IntervalCommand() {
+    const int Index = ItemIndex;
     Enabled = false;
     if (static_cast<std::uint32_t>(Index) < kIntervals.size()) {
       Interval = kIntervals[Index];
@@ -205,6 +217,42 @@ struct TGroup {
       Worker->Resume();
     }
   }
+
+  // Text typed into the list's field chooses nothing and raises no command.
+  // It may leave no item chosen; text that is the chosen item's own may also
+  // leave that item chosen.
+  std::vector<TGroup> AfterTyping(const std::string& Text) const {
+    TGroup None = *this;
+    None.ItemIndex = -1;
+    std::vector<TGroup> Outcomes{None};
+    if (Chosen >= 0 && Text == kItems[Chosen]) {
+      TGroup Kept = *this;
+      Kept.ItemIndex = Chosen;
+      Outcomes.push_back(Kept);
+    }
+    return Outcomes;
+  }
+
+  // An arrow key (Step -1 up, +1 down) on the closed list chooses the item
+  // next to the chosen one and runs the interval command; past either end
+  // nothing happens. With no item chosen the rules do not say where it
+  // starts: from the item last chosen, or from before the first.
+  std::vector<TGroup> AfterArrow(int Step) const {
+    std::vector<int> From{ItemIndex};
+    if (ItemIndex < 0) {
+      From = {Chosen, -1};
+    }
+    std::vector<TGroup> Outcomes;
+    for (int Start : From) {
+      TGroup G = *this;
+      const int Target = Start + Step;
+      if (Target >= 0 && Target < static_cast<int>(kItems.size())) {
+        G.ChooseItem(Target);
+      }
+      Outcomes.push_back(G);
+    }
+    return Outcomes;
+  }
 };
 
 // Every state a group's worker may be in while its thread runs on its own.
@@ -219,17 +267,44 @@ inline std::set<TGroup> WithOwnProgress(const std::set<TGroup>& Groups) {
   return All;
 }
 
-inline std::string Describe(const TGroup& G) {
-  if (!G.Worker) {
-    return "no worker";
+// Every state a group may reach while its worker runs on its own and the main
+// thread runs queued requests any number of times, as it may while input is
+// delivered.
+inline std::set<TGroup> WithQueueRuns(const std::set<TGroup>& Groups) {
+  std::set<TGroup> All;
+  std::vector<TGroup> Todo(Groups.begin(), Groups.end());
+  while (!Todo.empty()) {
+    const TGroup G = Todo.back();
+    Todo.pop_back();
+    if (!All.insert(G).second || !G.Worker) {
+      continue;
+    }
+    TGroup Stepped = G;
+    if (Stepped.Worker->Step()) {
+      Todo.push_back(Stepped);
+    }
+    TGroup Ran = G;
+    if (Ran.Worker->RunQueued()) {
+      Todo.push_back(Ran);
+    }
   }
-  static const char* const kPos[] = {"WaitWake",      "WaitLine",    "Checkpoint", "WaitTerm",
-                                     "EndCheckpoint", "Finished"};
+  return All;
+}
+
+inline std::string Describe(const TGroup& G) {
+  const std::string List = "; timer " + std::string(G.Enabled ? "on" : "off") + " at " +
+                           std::to_string(G.Interval) + ", item " + std::to_string(G.ItemIndex) +
+                           " (last chosen " + std::to_string(G.Chosen) + ")";
+  if (!G.Worker) {
+    return "no worker" + List;
+  }
+  static const char* const kPos[] = {"WaitWake", "WaitLine",      "Checkpoint",
+                                     "WaitTerm", "EndCheckpoint", "Finished"};
   const TWorker& W = *G.Worker;
   return std::string(kPos[static_cast<int>(W.Pos)]) + " count " + std::to_string(W.Count) +
          " flag " + std::to_string(W.Flag) + " lines " + std::to_string(W.Lines) + " passes " +
          std::to_string(W.PassCount) + (W.Terminated ? " terminated" : "") +
-         (W.EditGone ? " edit gone" : "");
+         (W.EditGone ? " edit gone" : "") + List;
 }
 
 }  // namespace model
