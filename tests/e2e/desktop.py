@@ -280,6 +280,14 @@ class Desktop:
     def key(self, *keys):
         self._run(["xdotool", "key", "--clearmodifiers", *keys])
 
+    def type_text(self, text):
+        self._run(["xdotool", "type", "--delay", "40", text])
+
+    def wheel_over(self, control, button):
+        """One notch of the wheel (button 4: up, 5: down) with the pointer over control."""
+        x, y = self.centre(control)
+        self._run(["xdotool", "mousemove", str(x), str(y), "click", str(button)])
+
     def click_point(self, x, y):
         self._run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
 
