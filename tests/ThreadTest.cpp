@@ -3,17 +3,21 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include "support/ProbeThread.h"
-#include "support/QueuePump.h"
-#include "support/Watchdog.h"
 #include "SyncQueue.h"
 #include "SysUtils.h"
 #include "Windows.h"
+#include "support/ProbeThread.h"
+#include "support/QueuePump.h"
+#include "support/ThreadState.h"
+#include "support/Watchdog.h"
 
 namespace {
 
@@ -22,31 +26,43 @@ enum class TOp { Resume, Suspend, Terminate };
 
 const char* Name(TState S) {
   switch (S) {
-    case TState::Created: return "Created";
-    case TState::Running: return "Running";
-    case TState::WaitingInSync: return "WaitingInSync";
-    case TState::Idle: return "Idle";
-    case TState::Held: return "Held";
-    case TState::Ending: return "Ending";
-    case TState::Finished: return "Finished";
+    case TState::Created:
+      return "Created";
+    case TState::Running:
+      return "Running";
+    case TState::WaitingInSync:
+      return "WaitingInSync";
+    case TState::Idle:
+      return "Idle";
+    case TState::Held:
+      return "Held";
+    case TState::Ending:
+      return "Ending";
+    case TState::Finished:
+      return "Finished";
   }
   return "?";
 }
 const char* Name(TOp Op) {
   switch (Op) {
-    case TOp::Resume: return "Resume";
-    case TOp::Suspend: return "Suspend";
-    case TOp::Terminate: return "Terminate";
+    case TOp::Resume:
+      return "Resume";
+    case TOp::Suspend:
+      return "Suspend";
+    case TOp::Terminate:
+      return "Terminate";
   }
   return "?";
 }
 
-TSyncQueue& Queue() { return TSyncQueue::Instance(); }
+TSyncQueue& Queue() {
+  return TSyncQueue::Instance();
+}
 
 // Stable: finished, or asleep on its own suspension with nothing queued.
 bool Settled(TProbeThread& T) {
-  return T.Finished() || (Queue().PendingCount() == 0 && ThreadIsBlocked(T.ThreadID()) &&
-                          !T.AtGate.load());
+  return T.Finished() ||
+         (Queue().PendingCount() == 0 && ThreadIsBlocked(T.ThreadID()) && !T.AtGate.load());
 }
 
 // Brings a fresh probe into the given state.
@@ -95,7 +111,7 @@ struct TOpCase {
   TState State;
   TOp Op;
   std::optional<bool> SuspendedAfterOp;  // none: the thread may already rest again
-  int HandedOver;  // after the thread has settled
+  int HandedOver;                        // after the thread has settled
   int Passes;
   bool Finished;
   bool SuspendedSettled;
@@ -108,9 +124,15 @@ TEST_P(ThreadOperation, FlagAndProgressAfterOperation) {
   TWatchdog Dog(std::string(Name(C.State)) + " x " + Name(C.Op));
   auto T = MakeIn(C.State);
   switch (C.Op) {
-    case TOp::Resume: T->Resume(); break;
-    case TOp::Suspend: T->Suspend(); break;
-    case TOp::Terminate: T->Terminate(); break;
+    case TOp::Resume:
+      T->Resume();
+      break;
+    case TOp::Suspend:
+      T->Suspend();
+      break;
+    case TOp::Terminate:
+      T->Terminate();
+      break;
   }
   if (C.SuspendedAfterOp) {
     EXPECT_EQ(T->Suspended(), *C.SuspendedAfterOp);
@@ -120,8 +142,8 @@ TEST_P(ThreadOperation, FlagAndProgressAfterOperation) {
   }
   // Wait for the expected outcome, then check that the thread rests there.
   const bool Reached = PumpUntil([&] {
-    return T->HandedOver == C.HandedOver && T->Passes == C.Passes &&
-           T->Finished() == C.Finished && Settled(*T);
+    return T->HandedOver == C.HandedOver && T->Passes == C.Passes && T->Finished() == C.Finished &&
+           Settled(*T);
   });
   EXPECT_TRUE(Reached) << "settled at H=" << T->HandedOver << " P=" << T->Passes
                        << " finished=" << T->Finished();
@@ -193,15 +215,13 @@ TEST_P(ThreadDestruction, ReturnsAfterOnTerminateRanOnTheMainThread) {
   EXPECT_EQ(Queue().PendingCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllStates, ThreadDestruction,
-                         ::testing::Values(TDestroyCase{TState::Created, 0},
-                                           TDestroyCase{TState::Running, 1},
-                                           TDestroyCase{TState::WaitingInSync, 1},
-                                           TDestroyCase{TState::Idle, 1},
-                                           TDestroyCase{TState::Held, 1},
-                                           TDestroyCase{TState::Ending, 1},
-                                           TDestroyCase{TState::Finished, 1}),
-                         [](const auto& Info) { return std::string(Name(Info.param.State)); });
+INSTANTIATE_TEST_SUITE_P(
+    AllStates, ThreadDestruction,
+    ::testing::Values(TDestroyCase{TState::Created, 0}, TDestroyCase{TState::Running, 1},
+                      TDestroyCase{TState::WaitingInSync, 1}, TDestroyCase{TState::Idle, 1},
+                      TDestroyCase{TState::Held, 1}, TDestroyCase{TState::Ending, 1},
+                      TDestroyCase{TState::Finished, 1}),
+    [](const auto& Info) { return std::string(Name(Info.param.State)); });
 
 TEST(ThreadFacility, IdIsTheKernelThreadIdKnownAtConstruction) {
   TWatchdog Dog("thread id");
@@ -303,7 +323,111 @@ TEST(Synchronize, OnTheMainThreadRunsAtOnce) {
 
 // Tests switch thread creation failures on here; the program has no such hook.
 static std::atomic<int> GThreadCreateError{0};
-extern "C" int SmtSeamThreadCreateError() { return GThreadCreateError.load(); }
+extern "C" int SmtSeamThreadCreateError() {
+  return GThreadCreateError.load();
+}
+
+// Stops one chosen thread at the last moment before it finishes, after its
+// run and its OnTerminate, until the test lets it go.
+class TEndingGate {
+ public:
+  void Hold(std::uint32_t ThreadId) { FHeld = ThreadId; }
+  void Release() {
+    std::lock_guard Guard(FLock);
+    FReleased = true;
+    FChanged.notify_all();
+  }
+  bool Arrived() const { return FArrived.load(); }
+  bool Left() const { return FLeft.load(); }
+
+  void Pass() {
+    if (FHeld.load() != static_cast<std::uint32_t>(::gettid())) {
+      return;
+    }
+    std::unique_lock Lock(FLock);
+    FArrived = true;
+    FChanged.wait(Lock, [this] { return FReleased; });
+    FLeft = true;
+  }
+
+ private:
+  std::atomic<std::uint32_t> FHeld{0};
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  bool FReleased = false;
+  std::atomic<bool> FArrived{false};
+  std::atomic<bool> FLeft{false};
+};
+
+static TEndingGate* GEndingGate = nullptr;
+extern "C" void SmtSeamThreadEnding() {
+  if (TEndingGate* Gate = GEndingGate) {
+    Gate->Pass();
+  }
+}
+
+enum class TLetGo { Resume, Terminate, Destroy };
+
+class SuspendWhileEnding : public ::testing::TestWithParam<TLetGo> {
+ protected:
+  void SetUp() override { GEndingGate = &Gate; }
+  void TearDown() override { GEndingGate = nullptr; }
+  TEndingGate Gate;
+};
+
+// A Suspend from the main thread that meets a thread between its last
+// checkpoint and its finish still holds it: it ends only when resumed, or
+// when its termination is requested.
+TEST_P(SuspendWhileEnding, HoldsTheThreadUntilItIsLetGo) {
+  TWatchdog Dog("a thread suspended while it ends");
+  auto* T = new TProbeThread(1);
+  Gate.Hold(T->ThreadID());
+  T->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return Gate.Arrived(); }));
+  ASSERT_EQ(T->TerminateRuns, 1);
+  ASSERT_FALSE(T->Finished());
+  T->Suspend();
+  EXPECT_TRUE(T->Suspended());
+  Gate.Release();
+
+  // From the gate on, nothing but its own suspension can put the thread to
+  // sleep before it finishes.
+  ASSERT_TRUE(
+      WaitUntil([&] { return Gate.Left() && (T->Finished() || ThreadIsBlocked(T->ThreadID())); }));
+  EXPECT_FALSE(T->Finished()) << "the held thread ended without being resumed";
+  EXPECT_TRUE(T->Suspended());
+
+  switch (GetParam()) {
+    case TLetGo::Resume:
+      T->Resume();
+      break;
+    case TLetGo::Terminate:
+      T->Terminate();
+      break;
+    case TLetGo::Destroy:
+      T->Destroy();
+      EXPECT_EQ(Queue().PendingCount(), 0u);
+      return;
+  }
+  ASSERT_TRUE(WaitUntil([&] { return T->Finished(); }));
+  EXPECT_FALSE(T->Suspended());
+  EXPECT_EQ(T->TerminateRuns, 1);
+  T->Destroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(ThenLetGoBy, SuspendWhileEnding,
+                         ::testing::Values(TLetGo::Resume, TLetGo::Terminate, TLetGo::Destroy),
+                         [](const auto& Info) {
+                           switch (Info.param) {
+                             case TLetGo::Resume:
+                               return "Resume";
+                             case TLetGo::Terminate:
+                               return "Terminate";
+                             case TLetGo::Destroy:
+                               return "Destroy";
+                           }
+                           return "?";
+                         });
 
 TEST(ThreadFacility, CreationFailureRaisesThreadCreationError) {
   GThreadCreateError = EAGAIN;

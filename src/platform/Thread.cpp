@@ -9,6 +9,9 @@
 // Tests link a definition of this to make thread creation fail; the program
 // itself has none.
 extern "C" int SmtSeamThreadCreateError() __attribute__((weak));
+// Tests link a definition of this to stop a thread right before it finishes,
+// after its run and its termination notification.
+extern "C" void SmtSeamThreadEnding() __attribute__((weak));
 
 TThread::TThread(bool CreateSuspended)
     : FSuspendCount(1), FCreateSuspended(CreateSuspended), FSuspended(true) {
@@ -87,9 +90,15 @@ void TThread::ThreadMain() {
       FFatalException = std::current_exception();
     }
   }
-  Checkpoint();
+  if (SmtSeamThreadEnding) {
+    SmtSeamThreadEnding();
+  }
   {
-    std::lock_guard Guard(FLock);
+    // The last checkpoint and the finish under one lock: a Suspend that comes
+    // before the finish holds the thread, one that comes after it finds the
+    // thread finished.
+    std::unique_lock Lock(FLock);
+    WaitWhileSuspended(Lock);
     FSuspendCount = 0;
     FSuspended = false;
     FFinished = true;  // under FLock for a destroyer off the main thread
@@ -141,7 +150,9 @@ void TThread::Terminate() {
   FWake.notify_all();
 }
 
-std::exception_ptr TThread::FatalException() const { return FFatalException; }
+std::exception_ptr TThread::FatalException() const {
+  return FFatalException;
+}
 
 void TThread::DoTerminate() {
   if (OnTerminate) {
