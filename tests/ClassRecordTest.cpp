@@ -3,37 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "ClassRecord.h"
 #include "SysUtils.h"
 #include "Thread.h"
 #include "support/FixtureRecord.h"
+#include "support/MemoryMap.h"
 #include "support/QueuePump.h"
 
 namespace {
 
 std::string BytesAt(TAddress Address, std::size_t Count) {
   return std::string(static_cast<const char*>(PointerAt(Address)), Count);
-}
-
-// The permissions of the mapping that holds Address, from /proc/self/maps.
-std::string MappingPermissions(TAddress Address) {
-  std::ifstream Maps("/proc/self/maps");
-  std::string Line;
-  while (std::getline(Maps, Line)) {
-    std::istringstream Fields(Line);
-    std::string Range, Permissions;
-    Fields >> Range >> Permissions;
-    const auto Dash = Range.find('-');
-    const auto Low = std::stoull(Range.substr(0, Dash), nullptr, 16);
-    const auto High = std::stoull(Range.substr(Dash + 1), nullptr, 16);
-    if (Address >= Low && Address < High)
-      return Permissions;
-  }
-  return "";
 }
 
 int StaticProbe = 0;

@@ -9,6 +9,7 @@
 #include "ClassRecord.h"
 #include "EnumObjectFamily.h"
 #include "SmThreadUnit.h"
+#include "support/MemoryMap.h"
 #include "support/ReportOracle.h"
 
 namespace {
@@ -51,6 +52,16 @@ TEST(WorkerRecord, InitTableListsTheLinePrefixAsText) {
   EXPECT_EQ(BytesAt(Table, 10), std::string("\x0E\x00\x00\x00\x00\x00\x01\x00\x00\x00", 10));
   EXPECT_EQ(ReadCell(Table + 10), TextTypeReference());
   EXPECT_EQ(ReadCell(Table + 14), kLinePrefixPosition);
+}
+
+TEST(WorkerRecord, LiesInReadOnlyMemoryFromItsFirstCellToItsName) {
+  const TAddress Reference = ClassReference(TSmThread::ClassInfo());
+  for (TAddress Address : {Reference - 76, Reference, Reference + 8, Reference + 35}) {
+    const std::string Permissions = MappingPermissions(Address);
+    ASSERT_EQ(Permissions.size(), 4u) << "no mapping holds " << Address;
+    EXPECT_EQ(Permissions[0], 'r');
+    EXPECT_EQ(Permissions[1], '-') << "record is writable: " << Permissions;
+  }
 }
 
 TEST(WorkerRecord, KeepsTheThreadsOperationsAndOverridesOnlyTheRunBody) {

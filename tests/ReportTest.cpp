@@ -39,6 +39,31 @@ TEST(ReportPieces, CellDumpKeepsControlAndZeroBytesAsCharacters) {
   EXPECT_EQ(CellDump(Record.At(0)), std::string("Dump : 00090AC0 | \0\t\n", 21) + "А");
 }
 
+// Every byte value, against the C library's own conversion of the code page.
+TEST(ReportPieces, CellDumpShowsEveryByteAsItsCodePageCharacter) {
+  TFixtureRecord Record;
+  for (int Byte = 0; Byte < 256; ++Byte) {
+    Record.PutByte(Record.At(Byte), static_cast<std::uint8_t>(Byte));
+  }
+  for (int Cell = 0; Cell < 64; ++Cell) {
+    EXPECT_EQ(CellDump(Record.At(4 * Cell)), ExpectedDump(Record.At(4 * Cell))) << "cell " << Cell;
+  }
+}
+
+TEST(ReportOracle, TheCodePageLeavesOnlyOneByteUnassigned) {
+  int Unassigned = 0;
+  for (int Byte = 0; Byte < 256; ++Byte) {
+    Unassigned += IconvCp1251(static_cast<unsigned char>(Byte)).empty() ? 1 : 0;
+  }
+  EXPECT_EQ(Unassigned, 1);
+  EXPECT_EQ(IconvCp1251(0x98), "");
+  EXPECT_EQ(ExpectedCharacter(0x98), "\xC2\x98");  // U+0098
+  EXPECT_EQ(ExpectedCharacter(0xC0), "А");
+  EXPECT_EQ(ExpectedCharacter(0xFF), "я");
+  EXPECT_EQ(ExpectedCharacter(0xB9), "№");
+  EXPECT_EQ(ExpectedCharacter(0x88), "€");
+}
+
 TEST(ReportPieces, DumpLineWithControlBytesIsOneLine) {
   TFixtureRecord Record;
   Record.PutBytes(Record.At(0), std::string("\x00\x09\x0A\x0D", 4));
@@ -157,34 +182,38 @@ TEST_P(MarkerLines, StandBeforeTheCellTheTableStartsIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Starts, MarkerLines,
-    testing::Values(TMarkerCase{"AtTheCell",
-                                {{VmtIntfTable, 0}},
-                                {" Таблица IntfTable", "cell 20", "cell 21", " Таблица ClassName",
-                                 "cell 22"}},
-                    TMarkerCase{"OneByteIn",
-                                {{VmtAutoTable, 1}},
-                                {" Таблица AutoTable + 1 байт", "cell 20", "cell 21",
-                                 " Таблица ClassName", "cell 22"}},
-                    TMarkerCase{"TwoBytesIn",
-                                {{VmtTypeInfo, 6}},
-                                {"cell 20", " Таблица TypeInfo + 2 байта", "cell 21",
-                                 " Таблица ClassName", "cell 22"}},
-                    TMarkerCase{"ThreeBytesIn",
-                                {{VmtFieldTable, 7}},
-                                {"cell 20", " Таблица FieldTable + 3 байта", "cell 21",
-                                 " Таблица ClassName", "cell 22"}},
-                    TMarkerCase{"TwoInOneCellInLabelOrder",
-                                {{VmtFieldTable, 1}, {VmtInitTable, 3}, {VmtIntfTable, 2}},
-                                {" Таблица IntfTable + 2 байта", " Таблица InitTable + 3 байта",
-                                 " Таблица FieldTable + 1 байт", "cell 20", "cell 21",
-                                 " Таблица ClassName", "cell 22"}},
-                    TMarkerCase{"SharingTheNamesCell",
-                                {{VmtAutoTable, 10}},
-                                {"cell 20", "cell 21", " Таблица AutoTable + 2 байта",
-                                 " Таблица ClassName", "cell 22"}},
-                    TMarkerCase{"InTheHeaderOrBeforeTheRecord",
-                                {{VmtIntfTable, -40}, {VmtAutoTable, -76}, {VmtInitTable, -80}},
-                                {"cell 20", "cell 21", " Таблица ClassName", "cell 22"}}),
+    testing::Values(
+        TMarkerCase{"AtTheCell",
+                    {{VmtIntfTable, 0}},
+                    {" Таблица IntfTable", "cell 20", "cell 21", " Таблица ClassName", "cell 22"}},
+        TMarkerCase{
+            "OneByteIn",
+            {{VmtAutoTable, 1}},
+            {" Таблица AutoTable + 1 байт", "cell 20", "cell 21", " Таблица ClassName", "cell 22"}},
+        TMarkerCase{
+            "TwoBytesIn",
+            {{VmtTypeInfo, 6}},
+            {"cell 20", " Таблица TypeInfo + 2 байта", "cell 21", " Таблица ClassName", "cell 22"}},
+        TMarkerCase{"ThreeBytesIn",
+                    {{VmtFieldTable, 7}},
+                    {"cell 20", " Таблица FieldTable + 3 байта", "cell 21", " Таблица ClassName",
+                     "cell 22"}},
+        TMarkerCase{"TwoInOneCellInLabelOrder",
+                    {{VmtFieldTable, 1}, {VmtInitTable, 3}, {VmtIntfTable, 2}},
+                    {" Таблица IntfTable + 2 байта", " Таблица InitTable + 3 байта",
+                     " Таблица FieldTable + 1 байт", "cell 20", "cell 21", " Таблица ClassName",
+                     "cell 22"}},
+        TMarkerCase{"PublishedAndDynamicTables",
+                    {{VmtMethodTable, 4}, {VmtDynamicTable, 5}},
+                    {"cell 20", " Таблица Published методов", " Таблица Dynamic методов + 1 байт",
+                     "cell 21", " Таблица ClassName", "cell 22"}},
+        TMarkerCase{"SharingTheNamesCell",
+                    {{VmtAutoTable, 10}},
+                    {"cell 20", "cell 21", " Таблица AutoTable + 2 байта", " Таблица ClassName",
+                     "cell 22"}},
+        TMarkerCase{"InTheHeaderOrBeforeTheRecord",
+                    {{VmtIntfTable, -40}, {VmtAutoTable, -76}, {VmtInitTable, -80}},
+                    {"cell 20", "cell 21", " Таблица ClassName", "cell 22"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST(ClassRecordSection, TableBeyondTheCapGetsNoMarker) {

@@ -169,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(BothGroups, WorkerCommand,
 struct TTimerCase {
   const char* Name;
   bool WithWorker;
-  int ItemIndexBefore;  // with the timer on at that item's interval (or 1500 ms for 0 and -1)
+  int ItemIndexBefore;  // at that item's interval (or 1500 ms for 0 and -1)
+  bool TimerOnBefore;
   TCommand Command;
   int ChosenIndex;  // for the interval command
   bool Enabled;
@@ -178,19 +179,22 @@ struct TTimerCase {
 };
 
 const TTimerCase kTimerCases[] = {
-    {"CreateEmptySlot", false, 2, C::Create, 0, false, 500, 0},
-    {"CreateOccupiedSlot", true, 2, C::Create, 0, true, 500, 2},
-    {"Suspend", true, 2, C::Suspend, 0, false, 500, 2},
-    {"ResumeWithItemChosen", true, 2, C::Resume, 0, true, 500, 2},
-    {"ResumeWithStopChosenLeavesTimerOn", true, 0, C::Resume, 0, true, 1500, 0},
-    {"ResumeWithNoItemChosen", false, -1, C::Resume, 0, true, 1500, -1},
-    {"DeleteOccupiedSlot", true, 2, C::Delete, 0, false, 500, 2},
-    {"DeleteEmptySlotLeavesTimerRunning", false, 2, C::Delete, 0, true, 500, 2},
-    {"IntervalStop", false, 2, C::IntervalZero, 0, false, 0, 0},
-    {"Interval100", true, 2, C::IntervalNonZero, 1, true, 100, 1},
-    {"Interval2000", false, 2, C::IntervalNonZero, 5, true, 2000, 5},
-    {"IntervalNoItemKeepsInterval", true, 3, C::IntervalNonZero, -1, true, 1000, -1},
-    {"Tick", true, 2, C::Tick, 0, true, 500, 2},
+    {"CreateEmptySlot", false, 2, true, C::Create, 0, false, 500, 0},
+    {"CreateOccupiedSlot", true, 2, true, C::Create, 0, true, 500, 2},
+    {"Suspend", true, 2, true, C::Suspend, 0, false, 500, 2},
+    {"ResumeWithItemChosen", true, 2, true, C::Resume, 0, true, 500, 2},
+    {"ResumeWithItemChosenStartsTimer", true, 2, false, C::Resume, 0, true, 500, 2},
+    {"ResumeWithStopChosen", true, 0, false, C::Resume, 0, false, 1500, 0},
+    {"ResumeWithStopChosenLeavesTimerOn", true, 0, true, C::Resume, 0, true, 1500, 0},
+    {"ResumeWithNoItemChosen", true, -1, false, C::Resume, 0, false, 1500, -1},
+    {"ResumeWithNoItemChosenLeavesTimerOn", false, -1, true, C::Resume, 0, true, 1500, -1},
+    {"DeleteOccupiedSlot", true, 2, true, C::Delete, 0, false, 500, 2},
+    {"DeleteEmptySlotLeavesTimerRunning", false, 2, true, C::Delete, 0, true, 500, 2},
+    {"IntervalStop", false, 2, true, C::IntervalZero, 0, false, 0, 0},
+    {"Interval100", true, 2, true, C::IntervalNonZero, 1, true, 100, 1},
+    {"Interval2000", false, 2, true, C::IntervalNonZero, 5, true, 2000, 5},
+    {"IntervalNoItemKeepsInterval", true, 3, true, C::IntervalNonZero, -1, true, 1000, -1},
+    {"Tick", true, 2, true, C::Tick, 0, true, 500, 2},
 };
 
 class TimerCommand : public CommandTest,
@@ -205,7 +209,7 @@ TEST_P(TimerCommand, SetsTimerAndList) {
   const unsigned kIntervals[] = {0, 100, 500, 1000, 1500, 2000};
   G.Intervals->SetItemIndex(Case.ItemIndexBefore);
   G.Timer->SetInterval(Case.ItemIndexBefore > 0 ? kIntervals[Case.ItemIndexBefore] : 1500);
-  G.Timer->SetEnabled(true);
+  G.Timer->SetEnabled(Case.TimerOnBefore);
 
   Issue(G, Case.Command, Case.ChosenIndex);
   EXPECT_EQ(G.Timer->Enabled(), Case.Enabled);

@@ -5,8 +5,12 @@
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <algorithm>
+#include <map>
 #include <regex>
+#include <set>
 
+#include "ClassRecord.h"
 #include "support/MainWindow.h"
 #include "support/WindowInput.h"
 #include "support/WorkerFamilyOracle.h"
@@ -27,24 +31,42 @@ QPlainTextEdit* ReportView() {
   return WidgetAs<QPlainTextEdit>(*Form1->Memo2);
 }
 
-// A line as the list shows it: each control character as its visible picture.
-QString Pictured(const std::string& Line) {
-  QString Text = QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size()));
-  // Any byte of an address may turn up in a dump: C0 controls, DEL, the
-  // unassigned 0x98 and the soft hyphen each show as a visible symbol.
-  for (QChar& C : Text) {
-    const char16_t Code = C.unicode();
-    if (Code < 0x20) {
-      C = QChar(static_cast<char16_t>(0x2400 + Code));
-    } else if (Code == 0x7F) {
-      C = QChar(char16_t{0x2421});
-    } else if (Code == 0x98) {
-      C = QChar(char16_t{0x2426});
-    } else if (Code == 0xAD) {
-      C = QChar(char16_t{0x2027});
-    }
+// What draws nothing on a line: controls, format characters such as the
+// soft hyphen, and the line and paragraph separators.
+bool DrawsNothing(QChar C) {
+  switch (C.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+      return true;
+    default:
+      return false;
   }
-  return Text;
+}
+
+// Checks a shown line against the rule the list follows: one character on
+// screen for each character of the line; what draws nothing shows as a
+// visible symbol, the same symbol wherever it occurs and a different one for
+// each such character; everything else shows as itself. Symbols says which
+// symbol stands for which character so far.
+void ExpectShownAsTheRuleSays(const QString& Line, const QString& Shown,
+                              std::map<char16_t, char16_t>& Symbols, int Number) {
+  ASSERT_EQ(Shown.size(), Line.size()) << "line " << Number << " is not one cell per character";
+  for (qsizetype K = 0; K < Line.size(); ++K) {
+    const QChar C = Line[K];
+    const QChar S = Shown[K];
+    if (!DrawsNothing(C)) {
+      EXPECT_EQ(S, C) << "line " << Number << ", character " << K;
+      continue;
+    }
+    EXPECT_TRUE(S.isPrint() && !S.isSpace() && !DrawsNothing(S))
+        << "line " << Number << ": U+" << std::hex << unsigned{C.unicode()} << " shows as U+"
+        << unsigned{S.unicode()};
+    const auto [Known, New] = Symbols.emplace(C.unicode(), S.unicode());
+    EXPECT_EQ(Known->second, S.unicode())
+        << "U+" << std::hex << unsigned{C.unicode()} << " shows two ways";
+  }
 }
 
 QStringList ShownBlocks() {
@@ -77,7 +99,8 @@ TEST_F(InfoCommand, ControlBytesOfTheDumpsStayInsideTheirLinesOnScreen) {
   const TLines Expected = ExpectedWorkerFamilyReport();
   int WithControlBytes = 0;
   for (const std::string& Line : Expected) {
-    WithControlBytes += Pictured(Line) != QString::fromUtf8(Line) ? 1 : 0;
+    const QString Text = QString::fromUtf8(Line);
+    WithControlBytes += std::any_of(Text.begin(), Text.end(), DrawsNothing) ? 1 : 0;
   }
   ASSERT_GT(WithControlBytes, 0) << "the report has no control byte to show";
 
@@ -86,9 +109,24 @@ TEST_F(InfoCommand, ControlBytesOfTheDumpsStayInsideTheirLinesOnScreen) {
   EXPECT_EQ(Form1->Memo2->Lines()->Count(), 108);
   const QStringList Blocks = ShownBlocks();
   ASSERT_EQ(Blocks.size(), 108);
+  std::map<char16_t, char16_t> Symbols;
   for (int K = 0; K < 108; ++K) {
-    EXPECT_EQ(Blocks[K], Pictured(Expected[K])) << "line " << K;
+    ExpectShownAsTheRuleSays(QString::fromUtf8(Expected[K]), Blocks[K], Symbols, K);
   }
+  // A symbol is told apart from every other symbol and from the report's own text.
+  std::set<char16_t> Taken;
+  for (const std::string& Line : Expected) {
+    for (QChar C : QString::fromUtf8(Line)) {
+      if (!DrawsNothing(C)) {
+        Taken.insert(C.unicode());
+      }
+    }
+  }
+  for (const auto& [Character, Symbol] : Symbols) {
+    EXPECT_TRUE(Taken.insert(Symbol).second) << "U+" << std::hex << unsigned{Symbol}
+                                             << " stands for more than U+" << unsigned{Character};
+  }
+  EXPECT_GE(Symbols.size(), 3u) << "the zero byte, the tab and the bell at least";
 }
 
 TEST_F(InfoCommand, SecondClickGivesOneReportAndTheSameIdentifiers) {
@@ -156,6 +194,26 @@ TEST_F(InfoCommand, WhileBothWorkersRunReportsTheSameAndTouchesNoWorkersField) {
   const int Count = LineCount();
   ASSERT_TRUE(LoopUntil([&] { return LineCount() >= Count + 4; }));
   EXPECT_EQ(Lines(Form1->Memo2), ExpectedWorkerFamilyReport());
+}
+
+using WorkerRecord = MainWindowTest;
+
+// The record the report lists is the one the worker runs by: its run-body
+// slot makes the worker's pass, whose line names the worker.
+TEST_F(WorkerRecord, RunBodySlotMakesTheWorkersPass) {
+  auto* Worker = new TSmThread(Form1->Panel1, Form1->Memo1);
+  Worker->FLinePrefix = "slot ";
+  Worker->Terminate();  // the loop returns after the one pass
+  const TAddress Slot = ClassReference(TSmThread::ClassInfo()) + 4;
+  RoutineAt<TObjectRoutine>(ReadCell(Slot))(Worker);
+  const TLines Shared = Lines(Form1->Memo1);
+  ASSERT_EQ(Shared.size(), 1u);
+  const std::regex PassLine("slot ID:" + std::to_string(Worker->ThreadID()) +
+                            "  count=0  d\\(ms\\)=[0-9]+");
+  EXPECT_TRUE(std::regex_match(Shared[0], PassLine)) << Shared[0];
+  Worker->Destroy();
+  EXPECT_EQ(Form1->Panel1->ControlCount(), 0);
+  EXPECT_EQ(Lines(Form1->Memo1), Shared) << "the ended worker made another pass";
 }
 
 }  // namespace

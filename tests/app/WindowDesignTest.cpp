@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <functional>
 #include <map>
@@ -274,6 +275,52 @@ TEST_F(WindowDesign, Panel5CaptionIsCoveredByTheReportList) {
     ASSERT_EQ(Shown.pixel(P), ListAlone.pixel(P - Report->geometry().topLeft())) << Dx;
   }
 }
+
+struct TScrollBarCase {
+  const char* Memo;
+  bool Vertical;
+  bool Horizontal;
+};
+
+class MemoScrollBars : public MainWindowTest,
+                       public ::testing::WithParamInterface<TScrollBarCase> {};
+
+// The bars as the user meets them: drawn inside the list from the start, and
+// a click on the vertical bar's track below its handle pages the text on.
+TEST_P(MemoScrollBars, AreOnTheListAndScrollIt) {
+  auto* Memo = dynamic_cast<TMemo*>(ControlNamed(GetParam().Memo));
+  ASSERT_NE(Memo, nullptr);
+  auto* Edit = WidgetAs<QPlainTextEdit>(*Memo);
+  ASSERT_TRUE(LoopUntil([&] { return Edit->isVisible(); }));
+  const auto Shown = [Edit](QScrollBar* Bar) {
+    return Bar->isVisible() && Bar->width() > 0 && Bar->height() > 0 &&
+           Edit->rect().contains(QRect(Bar->mapTo(Edit, QPoint(0, 0)), Bar->size()));
+  };
+  EXPECT_EQ(Shown(Edit->verticalScrollBar()), GetParam().Vertical) << "with no text";
+  EXPECT_EQ(Shown(Edit->horizontalScrollBar()), GetParam().Horizontal) << "with no text";
+
+  for (int K = 0; K < 200; ++K) {
+    Memo->Lines()->Add("line " + std::to_string(K));
+  }
+  QScrollBar* Bar = Edit->verticalScrollBar();
+  ASSERT_TRUE(LoopUntil([&] { return Bar->maximum() > 0; }));
+  EXPECT_EQ(Shown(Bar), GetParam().Vertical) << "with more lines than fit";
+  EXPECT_EQ(Shown(Edit->horizontalScrollBar()), GetParam().Horizontal)
+      << "with more lines than fit";
+  if (!GetParam().Vertical) {
+    return;
+  }
+  Bar->setValue(0);
+  const QPoint Track(Bar->width() / 2, Bar->height() * 3 / 4);
+  QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Track);
+  EXPECT_TRUE(LoopUntil([&] { return Bar->value() > 0; })) << "the click did not scroll";
+  EXPECT_GT(Edit->cursorForPosition(QPoint(4, 4)).blockNumber(), 0) << "the first line still shows";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLists, MemoScrollBars,
+                         ::testing::Values(TScrollBarCase{"Memo1", true, false},
+                                           TScrollBarCase{"Memo2", true, true}),
+                         [](const auto& Info) { return std::string(Info.param.Memo); });
 
 TEST_F(WindowDesign, StartsWithNoWorkerStoppedTimersAndEmptyFields) {
   EXPECT_EQ(Worker1, nullptr);

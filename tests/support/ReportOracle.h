@@ -1,16 +1,56 @@
 // The lines a report section should hold, built from the record's memory
-// with the C library's formatting, independently of the report's own code.
+// with the C library's formatting and code-page conversion, independently of
+// the report's own code.
 #pragma once
 
+#include <iconv.h>
+
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "ClassRecord.h"
 #include "Classes.h"
-#include "Cp1251.h"
+
+// What the C library's iconv makes of one Windows-1251 byte, in UTF-8; empty
+// when it takes the byte for no character.
+inline std::string IconvCp1251(unsigned char Byte) {
+  iconv_t Converter = ::iconv_open("UTF-8", "CP1251");
+  if (Converter == reinterpret_cast<iconv_t>(-1)) {
+    throw std::runtime_error("the C library has no CP1251 converter");
+  }
+  char In[1] = {static_cast<char>(Byte)};
+  char Out[8] = {};
+  char* InPtr = In;
+  char* OutPtr = Out;
+  std::size_t InLeft = 1, OutLeft = sizeof Out;
+  const std::size_t Result = ::iconv(Converter, &InPtr, &InLeft, &OutPtr, &OutLeft);
+  ::iconv_close(Converter);
+  if (Result == static_cast<std::size_t>(-1)) {
+    return "";
+  }
+  return std::string(Out, sizeof Out - OutLeft);
+}
+
+// The character a dump byte must become. The byte the code page leaves
+// unassigned keeps its own code point, so that every byte stays one character.
+inline const std::string& ExpectedCharacter(unsigned char Byte) {
+  static const std::array<std::string, 256> Table = [] {
+    std::array<std::string, 256> Characters;
+    for (int B = 0; B < 256; ++B) {
+      Characters[B] = IconvCp1251(static_cast<unsigned char>(B));
+      if (Characters[B].empty()) {
+        Characters[B] = {static_cast<char>(0xC0 | (B >> 6)), static_cast<char>(0x80 | (B & 0x3F))};
+      }
+    }
+    return Characters;
+  }();
+  return Table[Byte];
+}
 
 inline std::string Hex8(std::uint32_t Value) {
   char Text[16];
@@ -29,8 +69,11 @@ inline std::string ExpectedDump(TAddress Cell) {
   const auto* Bytes = static_cast<const unsigned char*>(PointerAt(Cell));
   char Digits[16];
   std::snprintf(Digits, sizeof Digits, "%02X%02X%02X%02X", Bytes[0], Bytes[1], Bytes[2], Bytes[3]);
-  return "Dump : " + std::string(Digits) + " | " +
-         Cp1251ToUtf8(std::string_view(reinterpret_cast<const char*>(Bytes), 4));
+  std::string Characters;
+  for (int K = 0; K < 4; ++K) {
+    Characters += ExpectedCharacter(Bytes[K]);
+  }
+  return "Dump : " + std::string(Digits) + " | " + Characters;
 }
 
 inline std::string ExpectedCellLine(TAddress Cell, int Number) {
