@@ -134,8 +134,10 @@ def send_close_request(display, window):
 class Desktop:
     """A private Xvfb with the application on it; use as a context manager."""
 
-    def __init__(self, binary, screenshots=None, name="e2e"):
+    def __init__(self, binary, screenshots=None, name="e2e", window_manager=False):
         self.binary = binary
+        self.window_manager = window_manager
+        self.wm = None
         self.screenshot_dir = screenshots
         self.name = name
         self.home = tempfile.mkdtemp(prefix=f"smthreads-{name}-")
@@ -156,7 +158,7 @@ class Desktop:
         return self
 
     def __exit__(self, *exc):
-        for proc in (self.app, self.xvfb):
+        for proc in (self.app, self.wm, self.xvfb):
             if proc is not None and proc.poll() is None:
                 proc.kill()
                 proc.wait()
@@ -197,6 +199,37 @@ class Desktop:
         self.env.update(DISPLAY=self.display, XDG_RUNTIME_DIR=runtime)
         wait_until(lambda: self._run(["xdpyinfo"], check=False).returncode == 0, 30,
                    f"xdpyinfo to answer on {self.display}")
+        if self.window_manager:
+            self._start_window_manager()
+
+    def _start_window_manager(self):
+        """A small real window manager that frames windows with a border and a title bar."""
+        self.wm = subprocess.Popen(
+            ["openbox", "--sm-disable"], env=dict(self.env, HOME=self.home),
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.home, "wm.log"), "w"), preexec_fn=_die_with_parent)
+        # A window manager that runs names itself on the root window.
+        wait_until(lambda: "window id #" in self._run(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout, 30,
+            "the window manager to start")
+
+    def frame_extents(self, window):
+        """(left, right, top, bottom): the border and title bar the window manager put
+        around the window."""
+        out = self._run(["xprop", "-id", str(window), "_NET_FRAME_EXTENTS"]).stdout
+        if "=" not in out:
+            return None
+        return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+    def client_area(self, window):
+        """(left, top, width, height) of the window's client area on the screen."""
+        out = self._run(["xwininfo", "-id", str(window)]).stdout
+        values = {}
+        for line in out.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        return tuple(int(values[k]) for k in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def _run(self, argv, check=True, timeout=20, **kwargs):
         return subprocess.run(argv, env=self.env, stdin=subprocess.DEVNULL,

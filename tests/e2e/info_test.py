@@ -1,7 +1,11 @@
 """The window as it opens, and the Info command by mouse and by keyboard: the
-report copied from the report list and the ids in both edits."""
+report copied from the report list, line by line against the class records
+that the program's symbol table locates, and the ids in both edits. Under a
+real window manager, the window's outer frame stands where the design puts it."""
 
 import argparse
+import subprocess
+import unicodedata
 
 import desktop
 import session
@@ -9,6 +13,164 @@ import verdict
 
 REPORT_LINES = 108
 HEADERS = ["TSmThread = class ( TThread )", "TThread = class ( TObject )", "TObject = class ()"]
+CELL_NAMES = ["SelfPtr", "IntfTable", "AutoTable", "InitTable", "TypeInfo", "FieldTable",
+              "MethodTable", "DynamicTable", "ClassName", "InstanceSize", "Parent",
+              "SafeCallException", "AfterConstruction", "BeforeDestruction", "Dispatch",
+              "DefaultHandler", "NewInstance", "FreeInstance", "Destroy"]
+# The design's outer frame of the window: left, top, width, height.
+FRAME = (235, 116, 971, 559)
+
+
+def symbols(binary):
+    """Address and kind of each of the program's own record and routine symbols."""
+    out = subprocess.run(["nm", binary], capture_output=True, text=True, check=True).stdout
+    found = {}
+    for line in out.splitlines():
+        fields = line.split()
+        if len(fields) == 3 and fields[2].startswith("smt_"):
+            found[fields[2]] = (int(fields[0], 16), fields[1])
+    return found
+
+
+def code_page_character(byte):
+    """A dump byte as a Windows-1251 character, from Python's own codec; the one
+    byte the code page leaves unassigned keeps its own code point."""
+    try:
+        return bytes([byte]).decode("cp1251")
+    except UnicodeDecodeError:
+        return chr(byte)
+
+
+def draws_nothing(c):
+    return unicodedata.category(c) in ("Cc", "Cf", "Zl", "Zp")
+
+
+class Screen:
+    """The list's rule for what draws nothing: each such character shows as a
+    visible symbol of one cell, always the same one, and one that stands for
+    nothing else on the screen."""
+
+    def __init__(self):
+        self.symbols = {}
+        self.literal = set()
+
+    def expect(self, wanted, shown, where):
+        if len(shown) != len(wanted):
+            raise AssertionError(f"{where}: {shown!r} is not one character for each of {wanted!r}")
+        for c, s in zip(wanted, shown):
+            if not draws_nothing(c):
+                if s != c:
+                    raise AssertionError(f"{where}: {c!r} shows as {s!r}")
+                self.literal.add(c)
+                continue
+            if draws_nothing(s) or s.isspace() or not s.isprintable():
+                raise AssertionError(f"{where}: U+{ord(c):04X} shows as U+{ord(s):04X}, "
+                                     "which is not a visible symbol")
+            if self.symbols.setdefault(c, s) != s:
+                raise AssertionError(f"{where}: U+{ord(c):04X} shows two ways")
+
+    def check_distinct(self):
+        shown = list(self.symbols.values())
+        for c, s in self.symbols.items():
+            if shown.count(s) > 1 or s in self.literal:
+                raise AssertionError(f"U+{ord(s):04X} stands for more than U+{ord(c):04X}")
+
+
+def expected_sections(sym):
+    """Per class: header, record symbol prefix, the expected value of each header
+    cell by the symbol it holds (None: not checked), the slots, and what follows
+    the header cells as (marker or None, cell number or None)."""
+    def at(name):
+        return sym[name][0]
+    root_cells = {12: "smt_TObject_SafeCallException", 13: "smt_TObject_AfterConstruction",
+                  14: "smt_TObject_BeforeDestruction", 15: "smt_TObject_Dispatch",
+                  16: "smt_TObject_DefaultHandler", 17: "smt_TObject_NewInstance",
+                  18: "smt_TObject_FreeInstance", 19: "smt_TObject_Destroy"}
+    thread_cells = {**root_cells, 13: "smt_TThread_AfterConstruction",
+                    19: "smt_TThread_Destroy"}
+    sections = []
+    for cls, header, parent, own, tail in (
+            ("TSmThread", HEADERS[0], "TThread", thread_cells,
+             [(None, 20), (None, 21), (" Таблица InitTable", None), (None, 22), (None, 23),
+              (None, 24), (None, 25), (" Таблица ClassName + 2 байта", None), (None, 26)]),
+            ("TThread", HEADERS[1], "TObject", thread_cells,
+             [(None, 20), (None, 21), (" Таблица ClassName", None), (None, 22)]),
+            ("TObject", HEADERS[2], None, root_cells,
+             [(" Таблица ClassName", None), (None, 20)])):
+        cells = {1: at(f"smt_{cls}_classref"), 2: 0, 3: 0,
+                 4: at("smt_TSmThread_init") if cls == "TSmThread" else 0, 5: 0, 6: 0, 7: 0, 8: 0,
+                 9: at(f"smt_{cls}_name"), 10: None,
+                 11: at(f"smt_{parent}_record") if parent else 0}
+        cells.update({n: at(name) for n, name in own.items()})
+        if cls != "TObject":
+            cells[20] = at("smt_TThread_DoTerminate")
+            cells[21] = at("smt_TSmThread_PassLoop" if cls == "TSmThread" else "smt_AbstractError")
+        sections.append((cls, header, at(f"smt_{cls}_record"), at(f"smt_{cls}_name"), cells,
+                         tail))
+    return sections
+
+
+def check_report_lines(lines, sym, how):
+    screen = Screen()
+    k = 0
+
+    def take(wanted):
+        nonlocal k
+        if lines[k] != wanted:
+            raise AssertionError(f"{how}: line {k + 1} is {lines[k]!r}, not {wanted!r}")
+        screen.literal.update(wanted)
+        k += 1
+
+    for cls, header, record, end, cells, tail in expected_sections(sym):
+        for name in (f"smt_{cls}_record", f"smt_{cls}_classref", f"smt_{cls}_name"):
+            if sym[name][1] not in "Rr":
+                raise AssertionError(f"{name} is not in read-only data: {sym[name][1]}")
+        for wanted in ("", "=" * 42, header, "-" * 42,
+                       "Адрес таблицы Published методов : 00000000",
+                       "Адрес таблицы Dynamic методов : 00000000", "",
+                       "Таблица VTM (Virtual method table)",
+                       f"Адрес начала VMT : {record:08X}", f"Адрес конца  VMT : {end:08X}"):
+            take(wanted)
+        for n in range(1, 20):
+            cell = record + 4 * (n - 1)
+            prefix = f"TabAddr : {cell:08X}  Addr : "
+            line = lines[k]
+            if cells[n] is None:
+                if not (line.startswith(prefix) and line.endswith(f"    {n}. {CELL_NAMES[n - 1]}")):
+                    raise AssertionError(f"{how}: line {k + 1} is {line!r}")
+                screen.literal.update(line)
+                k += 1
+            else:
+                take(f"{prefix}{cells[n]:08X}    {n}. {CELL_NAMES[n - 1]}")
+        take(" Таблица Virtual методов")
+        for marker, n in tail:
+            if marker is not None:
+                take(marker)
+                continue
+            cell = record + 4 * (n - 1)
+            line = lines[k]
+            head = f"TabAddr : {cell:08X}  Addr : "
+            if not line.startswith(head) or len(line) < len(head) + 8:
+                raise AssertionError(f"{how}: line {k + 1} is {line!r}")
+            value = int(line[len(head):len(head) + 8], 16)
+            if n in cells and value != cells[n]:
+                raise AssertionError(f"{how}: cell {n} of {cls} holds {value:08X}, "
+                                     f"not {cells[n]:08X}")
+            raw = value.to_bytes(4, "little")
+            digits = "".join(f"{b:02X}" for b in raw)
+            wanted_head = f"{head}{value:08X}    {n}.  Dump : {digits} | "
+            if not line.startswith(wanted_head):
+                raise AssertionError(f"{how}: line {k + 1} is {line!r}, not {wanted_head!r}...")
+            screen.literal.update(wanted_head)
+            screen.expect("".join(code_page_character(b) for b in raw), line[len(wanted_head):],
+                          f"{how}: line {k + 1}")
+            k += 1
+        take("")
+    if k != len(lines):
+        raise AssertionError(f"{how}: {len(lines) - k} lines after the report")
+    screen.check_distinct()
+    if len(screen.symbols) < 3:
+        raise AssertionError(f"{how}: only {sorted(screen.symbols)} were shown as symbols")
 
 
 def start_up_state(d):
@@ -21,19 +183,13 @@ def start_up_state(d):
             raise AssertionError(f"{intervals} does not show \"Стоп\" at start")
 
 
-def check_report(d, how):
+def check_report(d, sym, how):
     report = d.copy_text("Memo2")
     lines = report.split("\n")
     if len(lines) != REPORT_LINES:
         raise AssertionError(f"{how}: the report list holds {len(lines)} lines, "
                              f"not {REPORT_LINES}")
-    places = []
-    for header in HEADERS:
-        if lines.count(header) != 1:
-            raise AssertionError(f"{how}: {header!r} appears {lines.count(header)} times")
-        places.append(lines.index(header))
-    if places != sorted(places):
-        raise AssertionError(f"{how}: the sections start at lines {places}")
+    check_report_lines(lines, sym, how)
     # On Linux the main thread's id is the process id.
     for edit in ("Edit4", "Edit5"):
         shown = d.copy_text(edit)
@@ -42,11 +198,39 @@ def check_report(d, how):
     return report
 
 
+def check_frame(binary, screenshots):
+    """Under a window manager that draws a border and a title bar, the window's
+    outer frame, not its client area, has the design's place and size."""
+    with desktop.Desktop(binary, screenshots, "info-framed", window_manager=True) as d:
+        d.start_app()
+        extents = desktop.wait_until(lambda: d.frame_extents(d.window), 30,
+                                     "the window manager to frame the window")
+        left, right, top, bottom = extents
+        if top <= 0:
+            raise AssertionError(f"the window manager drew no title bar: extents {extents}")
+        # The frame may still be settling while the window manager places it.
+        def framed():
+            x, y, width, height = d.client_area(d.window)
+            frame = (x - left, y - top, width + left + right, height + top + bottom)
+            return frame if frame == FRAME else None
+        try:
+            desktop.wait_until(framed, 10, "the frame to stand at the design's place")
+        except AssertionError:
+            x, y, width, height = d.client_area(d.window)
+            raise AssertionError(f"client area {(x, y, width, height)} in a frame of {extents}: "
+                                 f"the frame is {(x - left, y - top, width + left + right, height + top + bottom)}, "
+                                 f"not {FRAME}")
+        print(f"  framed: client area {d.client_area(d.window)} in a frame of {extents}")
+        d.screenshot("framed")
+        session.close_with_exit_0(d)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--screenshots")
     args = parser.parse_args()
+    sym = symbols(args.binary)
 
     with desktop.Desktop(args.binary, args.screenshots, "info") as d:
         d.start_app()
@@ -60,14 +244,16 @@ def main():
 
         d.click("Button3")
         desktop.wait_until(lambda: d.try_copy_text("Edit5") is not None, 30, "the Info command")
-        first = check_report(d, "Info by mouse")
+        first = check_report(d, sym, "Info by mouse")
         d.screenshot("2-info")
 
         d.press("Button3")
-        second = check_report(d, "Info by keyboard")
+        second = check_report(d, sym, "Info by keyboard")
         if second != first:
             raise AssertionError("the second report differs from the first")
         session.close_with_exit_0(d)
+
+    check_frame(args.binary, args.screenshots)
 
 
 if __name__ == "__main__":

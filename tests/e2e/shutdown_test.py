@@ -8,6 +8,7 @@ import time
 
 import desktop
 import pass_lines
+import session
 import verdict
 
 
@@ -24,6 +25,38 @@ def timers_at_100(d):
     pass_lines.wait_for(d, 4, 4)
 
 
+def thread_frames(d, tid):
+    """The function names on the stack of one thread of the application, inlined
+    calls included, read with eu-stack (which stops the process for a moment)."""
+    out = subprocess.run(["eu-stack", "-i", "-p", str(d.app.pid)], capture_output=True,
+                         text=True, timeout=60).stdout
+    frames, inside = [], False
+    for line in out.splitlines():
+        if line.startswith("TID "):
+            inside = line.split()[1].rstrip(":") == str(tid)
+        elif inside and line.lstrip().startswith("#"):
+            frames.append(line)
+    if not frames:
+        raise AssertionError(f"no stack of thread {tid} in:\n{out}")
+    return "\n".join(frames)
+
+
+def worker_stopped(d, tid):
+    """Where a worker that no command is running stands: "held" when it stopped in
+    the middle of its pass, after its line was handed over; "idle" when it stopped
+    in its own Suspend after the pass."""
+    frames = thread_frames(d, tid)
+    if "WaitWhileSuspended" not in frames:
+        raise AssertionError(f"worker {tid} is not stopped by a suspension:\n{frames}")
+    # The hand-over's checkpoint (Synchronize may tail-call it) once the line is in.
+    in_pass = "TThread::Checkpoint" in frames or "TThread::Synchronize" in frames
+    if in_pass and "TSyncQueue::Call" not in frames:
+        return "held"
+    if "TThread::Suspend" in frames:
+        return "idle"
+    raise AssertionError(f"worker {tid} stopped somewhere else:\n{frames}")
+
+
 def one_held(d):
     # Group 2 keeps ticking while group 1's Suspend lands right behind its Resume,
     # before the main thread has appended the pass line that the Resume started.
@@ -31,11 +64,23 @@ def one_held(d):
     d.choose_interval("ComboBox2", 1)
     d.click("Button1")
     pass_lines.wait_for(d, 1, 3)
-    d.click_at_once("Button5", "Button2")
+    tid = session.identity(d, "IdEdit1")
+    # The race between the clicks and the worker is lost now and then: the
+    # worker has then made its whole pass, and the two clicks are sent again.
+    for attempt in range(1, 21):
+        lines = session.counts(d)[1]
+        d.click_at_once("Button5", "Button2")
+        # Either way the Resume's pass line arrives; then the worker stands still.
+        pass_lines.wait_for(d, lines + 1, 0)
+        state = worker_stopped(d, tid)
+        if state == "held":
+            print(f"  worker {tid} held at attempt {attempt}")
+            return
+    raise AssertionError("group 1's worker was never held in 20 attempts")
 
 
-# The held state is reached by a race between the clicks and the worker, most
-# of the time but not always: the scenario runs several times to meet it.
+# The held state is reached by a race between the clicks and the worker; each
+# launch checks that it was reached before closing.
 STATES = {
     "idle": (both_idle, 1),
     "timers_100": (timers_at_100, 1),
