@@ -105,6 +105,8 @@ TComboBox::TComboBox(TComponent* Owner)
   QLineEdit* Field = Box->lineEdit();
   Field->setMaxLength(std::numeric_limits<int>::max());
   GuardPaste(Field);
+  // Keys reach the field through the list, which hands them on directly.
+  GuardPaste(Box);
   // Typed text is not completed into an item, and neither Return nor leaving
   // the field makes the toolkit choose the item whose text was typed.
   Box->setCompleter(nullptr);

@@ -131,6 +131,7 @@ struct Type {
 struct Paste {
   const char* Text;
 };
+struct PasteNothing {};  // Ctrl+V and Shift+Insert with nothing on the clipboard
 struct Wheel {
   int Delta;
 };
@@ -141,8 +142,8 @@ struct ClickItem {
   int Index;
 };
 struct ClickAway {};  // a click on the shared list
-using TAction = std::variant<Focus, Key, Held, Open, Close, Type, Paste, Wheel, ClickField,
-                             DoubleClickField, ClickArrow, ClickItem, ClickAway>;
+using TAction = std::variant<Focus, Key, Held, Open, Close, Type, Paste, PasteNothing, Wheel,
+                             ClickField, DoubleClickField, ClickArrow, ClickItem, ClickAway>;
 }  // namespace act
 
 struct TListCase {
@@ -234,6 +235,7 @@ const TListCase kListCases[] = {
     // The chosen item's own text typed again shows that item: it stays chosen.
     {"ChosenItemRetyped", {Focus{}, Type{"500"}, Key{Qt::Key_Return}}, 0, kUntouched},
     {"PastedItemReturn", {Focus{}, Paste{"1000"}, Key{Qt::Key_Return}}, 0, {-1, "1000", true, 500}},
+    {"PasteNothing", {Focus{}, PasteNothing{}, Key{Qt::Key_Return}}, 0, kUntouched},
     {"PastedItemTab", {Focus{}, Paste{"100"}, Key{Qt::Key_Tab}}, 0, {-1, "100", true, 500}},
     // After typing, the list still chooses by its drop-down and its arrows;
     // the arrows step from the item last chosen.
@@ -282,6 +284,10 @@ class ListInput : public InputTable,
             input::Type(QString::fromUtf8(A.Text));
           } else if constexpr (std::is_same_v<T, Paste>) {
             input::Paste(QString::fromUtf8(A.Text));
+          } else if constexpr (std::is_same_v<T, PasteNothing>) {
+            QGuiApplication::clipboard()->clear();
+            input::Key(Qt::Key_V, Qt::ControlModifier);
+            input::Key(Qt::Key_Insert, Qt::ShiftModifier);
           } else if constexpr (std::is_same_v<T, Wheel>) {
             input::Wheel(WidgetOf(*List), A.Delta);
           } else if constexpr (std::is_same_v<T, ClickField>) {
