@@ -1,10 +1,14 @@
 // The memo's line list and what the screen shows of it.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "StdCtrls.h"
 #include "support/TestForm.h"
@@ -25,6 +29,40 @@ class MemoTest : public TShownFormTest {
     return Edit()->document();
   }
   QString ShownLine(int Index) const { return Shown()->findBlockByNumber(Index).text(); }
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> Result;
+    for (int I = 0; I < Memo->Lines()->Count(); ++I) {
+      Result.push_back(Memo->Lines()->Strings(I));
+    }
+    return Result;
+  }
+  void Focus() {
+    Edit()->setFocus();
+    ASSERT_TRUE(LoopUntil([&] { return Edit()->hasFocus(); }));
+  }
+  // Real keys: Ctrl+End, then the text, a line feed standing for Return.
+  void TypeAtEnd(const QString& Text) {
+    QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+    for (QChar C : Text) {
+      if (C == u'\n') {
+        QTest::keyClick(Edit(), Qt::Key_Return);
+      } else {
+        QTest::keyClicks(Edit(), QString(C));
+      }
+    }
+  }
+  void PasteAtEnd(const QString& Text) {
+    QGuiApplication::clipboard()->setText(Text);
+    QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+  }
+  QString Copied() {
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(Edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Edit(), Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text();
+  }
 
   TMemo* Memo = nullptr;
 };
@@ -95,10 +133,112 @@ TEST_F(MemoTest, WhatTheUserTypesIsReadBackWithItsControlCharacters) {
   Memo->Lines()->Add("a\tb");
   Edit()->setFocus();
   ASSERT_TRUE(LoopUntil([&] { return Edit()->hasFocus(); }));
-  Edit()->moveCursor(QTextCursor::End);
+  QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
   QTest::keyClicks(Edit(), "c");
   ASSERT_EQ(Memo->Lines()->Count(), 1);
   EXPECT_EQ(Memo->Lines()->Strings(0), "a\tbc");
+}
+
+// What the user typed ends with a line break: the next line takes the place
+// after it, and the user's own empty lines stay lines.
+TEST_F(MemoTest, AnAddedLineFollowsTheUsersLastLine) {
+  struct TCase {
+    std::vector<std::string> Before;
+    QString Typed;
+    std::vector<std::string> Typed_Lines;
+  };
+  const TCase Cases[] = {
+      {{}, "abc\n", {"abc"}},
+      {{}, "abc", {"abc"}},
+      {{}, "abc\n\n", {"abc", ""}},
+      {{}, "\n", {""}},
+      {{"one"}, "\nabc\n", {"one", "abc"}},
+      {{"one", ""}, "abc\n", {"one", "abc"}},
+      {{"one"}, "\n\n", {"one", ""}},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Typed.toStdString());
+    Memo->Clear();
+    for (const std::string& Line : Case.Before) {
+      Memo->Lines()->Add(Line);
+    }
+    Focus();
+    TypeAtEnd(Case.Typed);
+    EXPECT_EQ(Lines(), Case.Typed_Lines);
+    Memo->Lines()->Add("pass");
+    std::vector<std::string> Expected = Case.Typed_Lines;
+    Expected.push_back("pass");
+    EXPECT_EQ(Lines(), Expected);
+    QStringList Joined;
+    for (const std::string& Line : Expected) {
+      Joined << QString::fromStdString(Line);
+    }
+    EXPECT_EQ(Shown()->toPlainText(), Joined.join(u'\n'));
+  }
+}
+
+// An empty line the program added stays a line when the user edits elsewhere.
+TEST_F(MemoTest, AnAddedEmptyLastLineOutlivesTheUsersEdits) {
+  Memo->Lines()->Add("a");
+  Memo->Lines()->Add("");
+  Focus();
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClicks(Edit(), "x");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"xa", ""}));
+  Memo->Lines()->Add("b");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"xa", "", "b"}));
+}
+
+// Pasted line breaks of every kind start lines; other control characters are
+// shown as symbols and read back as themselves; Shift+Return starts a line.
+TEST_F(MemoTest, PastedAndTypedBreaksStartLines) {
+  Memo->Lines()->Add("top");
+  Focus();
+  PasteAtEnd(QString::fromUtf16(u"\r\na\tb\rc\u0001\nd\u2028e\u2029f"));
+  QTest::keyClick(Edit(), Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(Edit(), "g");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"top", "a\tb", "c\x01", "d", "e", "f", "g"}));
+  EXPECT_EQ(ShownLine(1), QString::fromUtf8("a␉b"));
+  EXPECT_EQ(ShownLine(2), QString::fromUtf8("c␁"));
+}
+
+// A line of megabytes, pasted or added, is kept whole, character for
+// character, and copies whole.
+TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
+  std::string Long;
+  for (int I = 0; I < 2000000; ++I) {
+    Long += static_cast<char>('a' + I % 26);
+  }
+  Long.insert(4095, "\xF0\x9F\x98\x80");  // across the first piece's end
+  Long.insert(9000, "\t");
+  QString LongShown = QString::fromStdString(Long);
+  LongShown.replace(u'\t', QChar(0x2409));
+
+  Memo->Lines()->Add("first");
+  Focus();
+  PasteAtEnd(QString::fromStdString(Long));
+  ASSERT_EQ(Memo->Lines()->Count(), 1);
+  EXPECT_TRUE(Memo->Lines()->Strings(0) == "first" + Long);
+  EXPECT_TRUE(Copied() == "first" + LongShown);
+
+  Memo->Lines()->Add(Long);
+  Memo->Lines()->Add("last");
+  TypeAtEnd("!");  // the lines are read back from the screen
+  ASSERT_EQ(Memo->Lines()->Count(), 3);
+  EXPECT_TRUE(Memo->Lines()->Strings(0) == "first" + Long);
+  EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
+  EXPECT_EQ(Memo->Lines()->Strings(2), "last!");
+  EXPECT_TRUE(Copied() == "first" + LongShown + "\n" + LongShown + "\nlast!");
+
+  // Return inside the long line splits it there.
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  for (int I = 0; I < 5; ++I) {
+    QTest::keyClick(Edit(), Qt::Key_Right);
+  }
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  ASSERT_EQ(Memo->Lines()->Count(), 4);
+  EXPECT_EQ(Memo->Lines()->Strings(0), "first");
+  EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
 }
 
 // Appending must cost the same per line however long the list is: ten times

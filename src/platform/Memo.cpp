@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ControlsQt.h"
+#include "MemoText.h"
 #include "PasteGuard.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
@@ -23,58 +24,8 @@ namespace {
 const TControlClassInfo MemoClass{"TMemo",
                                   [](TComponent* Owner) -> TControl* { return new TMemo(Owner); }};
 
-constexpr char16_t kControlPictures = 0x2400;  // U+2400..U+241F stand for 0x00..0x1F
-constexpr char16_t kDeletePicture = 0x2421;
-constexpr char16_t kLineSeparatorShown = 0x2424;
-// The one byte Windows-1251 leaves unassigned reads as U+0098, a control
-// that draws nothing, and a soft hyphen draws nothing mid-line either.
-constexpr char16_t kUnassignedShown = 0x2426;
-constexpr char16_t kSoftHyphenShown = 0x2027;
-constexpr char16_t kParagraphSeparatorShown = 0x00B6;
-
-// One display character per character: nothing the document would take as a
-// line or paragraph break is left.
-QString ShownText(const std::string& Line) {
-  QString Text = QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size()));
-  for (QChar& C : Text) {
-    const char16_t Code = C.unicode();
-    if (Code < 0x20) {
-      C = QChar(static_cast<char16_t>(kControlPictures + Code));
-    } else if (Code == 0x7F) {
-      C = QChar(kDeletePicture);
-    } else if (Code == 0x98) {
-      C = QChar(kUnassignedShown);
-    } else if (Code == 0xAD) {
-      C = QChar(kSoftHyphenShown);
-    } else if (Code == 0x2028) {
-      C = QChar(kLineSeparatorShown);
-    } else if (Code == 0x2029) {
-      C = QChar(kParagraphSeparatorShown);
-    }
-  }
-  return Text;
-}
-
-// Reads back a line the user has typed into; the pictures become the control
-// characters they stand for.
-std::string LineFromShown(QString Text) {
-  for (QChar& C : Text) {
-    const char16_t Code = C.unicode();
-    if (Code >= kControlPictures && Code < kControlPictures + 0x20) {
-      C = QChar(static_cast<char16_t>(Code - kControlPictures));
-    } else if (Code == kDeletePicture) {
-      C = QChar(char16_t{0x7F});
-    } else if (Code == kUnassignedShown) {
-      C = QChar(char16_t{0x98});
-    } else if (Code == kSoftHyphenShown) {
-      C = QChar(char16_t{0xAD});
-    }
-  }
-  return FromQt(Text);
-}
-
-// Shows the lines still waiting before the user's input lands, so typing
-// goes after them.
+// Shows the lines still waiting before the user's input lands, so that the
+// input comes after them in the list.
 class TQtMemo : public QPlainTextEdit {
  public:
   std::function<void()> BeforeInput;
@@ -82,13 +33,23 @@ class TQtMemo : public QPlainTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* Event) override {
     BeforeInput();
+    // Shift+Return would break the line inside its block; it starts a line
+    // as Return does.
+    const bool Return = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (Return && Event->modifiers().testFlag(Qt::ShiftModifier)) {
+      QKeyEvent Plain(Event->type(), Event->key(), Event->modifiers() & ~Qt::ShiftModifier,
+                      Event->text(), Event->isAutoRepeat(), Event->count());
+      QPlainTextEdit::keyPressEvent(&Plain);
+      return;
+    }
     QPlainTextEdit::keyPressEvent(Event);
   }
   void inputMethodEvent(QInputMethodEvent* Event) override {
     BeforeInput();
     QPlainTextEdit::inputMethodEvent(Event);
   }
-  // Every paste and drop comes here; only text is taken.
+  // Every paste and drop comes here; only text is taken, shown as the lines
+  // added by the program are.
   bool canInsertFromMimeData(const QMimeData* Source) const override {
     return !PastedText(Source).isEmpty();
   }
@@ -98,9 +59,21 @@ class TQtMemo : public QPlainTextEdit {
       return;
     }
     BeforeInput();
-    QMimeData Plain;
-    Plain.setText(Text);
-    QPlainTextEdit::insertFromMimeData(&Plain);
+    TShownBlocks Blocks;
+    Blocks.AddPasted(Text);
+    QTextCursor Cursor = textCursor();
+    const int First = document()->findBlock(Cursor.selectionStart()).blockNumber();
+    Cursor.insertText(Blocks.Text());
+    Blocks.Mark(*document(), First);
+    setTextCursor(Cursor);
+    ensureCursorVisible();
+  }
+  // A copy gives a long line whole, not in its pieces.
+  QMimeData* createMimeDataFromSelection() const override {
+    const QTextCursor Cursor = textCursor();
+    auto* Data = new QMimeData;
+    Data->setText(ShownBetween(*document(), Cursor.selectionStart(), Cursor.selectionEnd()));
+    return Data;
   }
 };
 
@@ -122,24 +95,22 @@ class TMemoLines : public TStrings {
     QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
     if (Edit != nullptr) {
       if (FPendingCount == 0) {
-        FPendingAfterLine = !FLines.empty();
         QMetaObject::invokeMethod(
             Edit, [this] { Flush(); }, Qt::QueuedConnection);
-      } else {
-        FPending += QChar(u'\n');
       }
-      FPending += ShownText(S);
+      FPending.AddLine(S);
       ++FPendingCount;
     }
     FLines.push_back(S);
   }
 
   void Clear() override {
-    FPending.clear();
+    FPending.Clear();
     FPendingCount = 0;
     FProgrammatic = true;
     if (QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo)) {
       Edit->clear();
+      Edit->document()->firstBlock().setUserState(-1);
     }
     FProgrammatic = false;
     FLines.clear();
@@ -172,17 +143,41 @@ class TMemoLines : public TStrings {
       return;
     }
     FProgrammatic = true;
-    QTextCursor Cursor = Edit->textCursor();
+    // The view follows new lines only from the bottom; the caret and the
+    // selection stay where the user put them.
+    QScrollBar* Vertical = Edit->verticalScrollBar();
+    QScrollBar* Horizontal = Edit->horizontalScrollBar();
+    QTextDocument& Document = *Edit->document();
+    QTextCursor Cursor(&Document);
     Cursor.movePosition(QTextCursor::End);
-    if (FPendingAfterLine || !Edit->document()->isEmpty()) {
+    const bool AtBottom = Vertical->value() >= Vertical->maximum() ||
+                          Edit->cursorRect(Cursor).top() < Edit->viewport()->height();
+    const int Top = Vertical->value();
+    const int Left = Horizontal->value();
+    const QTextCursor Caret = Edit->textCursor();
+    const int Anchor = Caret.anchor();
+    const int Position = Caret.position();
+
+    // After the user's last line break the next line takes the empty place.
+    int First = Document.blockCount() - 1;
+    if (LastBlockIsLine(Document)) {
       Cursor.insertBlock();
+      ++First;
     }
-    // The shown text holds no break of its own, so each '\n' starts a line.
-    Cursor.insertText(FPending);
-    // The caret follows the new lines, so the view shows the last.
-    Edit->setTextCursor(Cursor);
+    Cursor.insertText(FPending.Text());
+    FPending.Mark(Document, First);
+
+    const QTextCursor Moved = Edit->textCursor();
+    if (Moved.anchor() != Anchor || Moved.position() != Position) {
+      QTextCursor Kept(&Document);
+      Kept.setPosition(Anchor);
+      Kept.setPosition(Position, QTextCursor::KeepAnchor);
+      Edit->setTextCursor(Kept);
+    }
+    Horizontal->setValue(Left);
+    Vertical->setValue(AtBottom ? Vertical->maximum() : Top);
     FProgrammatic = false;
-    FPending.clear();
+    FPending.Clear();
     FPendingCount = 0;
   }
 
@@ -194,23 +189,15 @@ class TMemoLines : public TStrings {
     }
     Flush();
     FStale = false;
-    FLines.clear();
-    QTextDocument* Document = Edit->document();
-    if (Document->isEmpty()) {
-      return;
-    }
-    for (QTextBlock Block = Document->begin(); Block.isValid(); Block = Block.next()) {
-      FLines.push_back(LineFromShown(Block.text()));
-    }
+    FLines = LinesOf(*Edit->document());
   }
 
   TMemo& FMemo;
   mutable std::vector<std::string> FLines;
   mutable bool FStale = false;
   mutable bool FProgrammatic = false;
-  mutable QString FPending;
+  mutable TShownBlocks FPending;
   mutable int FPendingCount = 0;
-  mutable bool FPendingAfterLine = false;
 };
 
 TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {

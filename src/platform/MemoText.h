@@ -1,0 +1,49 @@
+// How a memo's lines become the blocks of its document and back. Only the
+// platform's .cpp files include this.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+class QTextDocument;
+
+// One display character per character: nothing the document would take as a
+// line or paragraph break is left, and nothing is drawn as nothing.
+QString ShownText(QString Text);
+// The line a shown text stands for: the pictures become the characters.
+std::string LineFromShown(QString Text);
+
+// The text of one insertion into a document: its blocks joined by line feeds.
+// A line longer than a bounded piece spans several blocks, so that no layout
+// ever works on more than a piece; those blocks are marked as continuing the
+// line before them once the text is in the document.
+class TShownBlocks {
+ public:
+  // A line of the list, shown.
+  void AddLine(const std::string& Line);
+  // Text the user pastes: its line breaks start lines, the rest is shown.
+  void AddPasted(const QString& Text);
+  void Clear();
+
+  const QString& Text() const { return FText; }
+  // Marks the blocks once Text has been inserted at the start of block First
+  // (or into it, at its end).
+  void Mark(QTextDocument& Document, int First) const;
+
+ private:
+  void AddShown(const QString& Shown);
+
+  QString FText;
+  std::vector<int> FContinuations;  // blocks, counted from the first
+  int FBlocks = 0;
+  bool FLastIsEmptyLine = false;
+};
+
+// Whether the last block holds a line; if not, it is the place after the
+// last line break, where the next line goes.
+bool LastBlockIsLine(const QTextDocument& Document);
+// The document's lines, each read back whole.
+std::vector<std::string> LinesOf(const QTextDocument& Document);
+// The text between two positions as the screen shows it, long lines whole.
+QString ShownBetween(const QTextDocument& Document, int Start, int End);

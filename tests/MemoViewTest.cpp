@@ -1,0 +1,168 @@
+// Reading a memo while lines arrive: the view, the selection and the caret
+// stay where the user put them, and the view follows only from the bottom.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QWheelEvent>
+#include <string>
+
+#include "StdCtrls.h"
+#include "support/TestForm.h"
+
+namespace {
+
+class MemoViewTest : public TShownFormTest {
+ protected:
+  void SetUp() override {
+    TShownFormTest::SetUp();
+    Memo = Make<TMemo>(Form, 10, 10, 233, 200);
+    Memo->SetScrollBars(ssVertical);
+    Add(200);
+    Edit()->setFocus();
+    ASSERT_TRUE(LoopUntil([&] { return Edit()->hasFocus(); }));
+  }
+  QPlainTextEdit* Edit() const { return WidgetAs<QPlainTextEdit>(*Memo); }
+  QScrollBar* Bar() const { return Edit()->verticalScrollBar(); }
+
+  // Lines arrive and the loop comes round.
+  void Add(int Count) {
+    for (int I = 0; I < Count; ++I) {
+      Memo->Lines()->Add("line " + std::to_string(Next++));
+    }
+    QCoreApplication::processEvents();
+  }
+  // The block shown at the top, or at the bottom, of the view.
+  int TopLine() const { return Edit()->cursorForPosition(QPoint(4, 4)).blockNumber(); }
+  int BottomLine() const {
+    return Edit()->cursorForPosition(QPoint(4, Edit()->viewport()->height() - 4)).blockNumber();
+  }
+  void Wheel(int Notches) {
+    QWidget* Port = Edit()->viewport();
+    const QPointF At(Port->width() / 2.0, Port->height() / 2.0);
+    QWheelEvent Event(At, Port->mapToGlobal(At), QPoint(), QPoint(0, 120 * Notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Port, &Event);
+  }
+  QString Copy() {
+    QApplication::clipboard()->clear();
+    QTest::keyClick(Edit(), Qt::Key_C, Qt::ControlModifier);
+    return QApplication::clipboard()->text();
+  }
+  QString ListText(int From, int To) const {
+    QStringList Lines;
+    for (int I = From; I < To; ++I) {
+      Lines << QString::fromStdString(Memo->Lines()->Strings(I));
+    }
+    return Lines.join(u'\n');
+  }
+
+  TMemo* Memo = nullptr;
+  int Next = 0;
+};
+
+TEST_F(MemoViewTest, AtTheBottomTheViewFollowsNewLines) {
+  ASSERT_EQ(Bar()->value(), Bar()->maximum());
+  for (int Round = 0; Round < 5; ++Round) {
+    Add(7);
+    EXPECT_EQ(Bar()->value(), Bar()->maximum());
+    EXPECT_EQ(BottomLine(), Next - 1);
+  }
+}
+
+// Up by the wheel, or a page up by a click on the scroll bar's track.
+TEST_F(MemoViewTest, ScrolledUpTheViewStaysOnItsLine) {
+  for (bool ByWheel : {true, false}) {
+    SCOPED_TRACE(ByWheel ? "wheel" : "scroll bar");
+    Add(1);
+    ASSERT_EQ(Bar()->value(), Bar()->maximum());
+    if (ByWheel) {
+      Wheel(5);
+    } else {
+      QTest::mouseClick(Bar(), Qt::LeftButton, Qt::NoModifier, QPoint(Bar()->width() / 2, 30));
+    }
+    QCoreApplication::processEvents();
+    ASSERT_LT(Bar()->value(), Bar()->maximum());
+    const int Top = TopLine();
+    const int Value = Bar()->value();
+    for (int Round = 0; Round < 5; ++Round) {
+      Add(20);
+      EXPECT_EQ(TopLine(), Top);
+      EXPECT_EQ(Bar()->value(), Value);
+    }
+    // Back at the bottom it follows again.
+    QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+    Add(3);
+    EXPECT_EQ(BottomLine(), Next - 1);
+  }
+}
+
+TEST_F(MemoViewTest, AMouseSelectionSurvivesArrivingLinesAndCopiesExactly) {
+  Wheel(3);
+  QCoreApplication::processEvents();
+  const int Top = TopLine();
+  QWidget* Port = Edit()->viewport();
+  const QRect First =
+      Edit()->cursorRect(QTextCursor(Edit()->document()->findBlockByNumber(Top + 1)));
+  const QRect Last =
+      Edit()->cursorRect(QTextCursor(Edit()->document()->findBlockByNumber(Top + 4)));
+  QTest::mousePress(Port, Qt::LeftButton, Qt::NoModifier, First.center() + QPoint(1, 0));
+  QTest::mouseMove(Port, Last.center() + QPoint(30, 0));
+  Add(10);  // while the button is held
+  QTest::mouseMove(Port, Last.center() + QPoint(40, 0));
+  QTest::mouseRelease(Port, Qt::LeftButton, Qt::NoModifier, Last.center() + QPoint(40, 0));
+  const QString Selected = Edit()->textCursor().selectedText();
+  ASSERT_GE(Selected.count(QChar::ParagraphSeparator), 2) << Selected.toStdString();
+  for (int Round = 0; Round < 5; ++Round) {
+    Add(20);
+    EXPECT_EQ(Edit()->textCursor().selectedText(), Selected);
+    EXPECT_EQ(TopLine(), Top);
+  }
+  const QString Copied = Copy();
+  EXPECT_EQ(Copied, QString(Selected).replace(QChar::ParagraphSeparator, u'\n'));
+  EXPECT_TRUE(ListText(0, Next).contains(Copied));
+  EXPECT_TRUE(Copied.contains(QString::fromStdString("\nline " + std::to_string(Top + 3) + "\n")));
+}
+
+// Lines not yet on the screen are in the copy too.
+TEST_F(MemoViewTest, SelectAllAndCopyGiveTheWholeList) {
+  for (int Round = 0; Round < 5; ++Round) {
+    for (int I = 0; I < 3; ++I) {
+      Memo->Lines()->Add("line " + std::to_string(Next++));
+    }
+    QTest::keyClick(Edit(), Qt::Key_A, Qt::ControlModifier);
+    const QString Copied = Copy();
+    EXPECT_EQ(Copied, ListText(0, Next));
+    Add(4);
+    EXPECT_EQ(Copy(), Copied);  // the selection stays as it was made
+  }
+}
+
+TEST_F(MemoViewTest, TheCaretStaysWhereTheUserPutItAndTypingGoesThere) {
+  Wheel(2);
+  QCoreApplication::processEvents();
+  const int Line = TopLine() + 2;
+  const QRect At = Edit()->cursorRect(QTextCursor(Edit()->document()->findBlockByNumber(Line)));
+  QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, Qt::NoModifier, At.center());
+  QTest::keyClick(Edit(), Qt::Key_End);
+  const int Position = Edit()->textCursor().position();
+  Add(30);
+  EXPECT_EQ(Edit()->textCursor().position(), Position);
+  QTest::keyClicks(Edit(), "!");
+  EXPECT_EQ(Memo->Lines()->Strings(Line), "line " + std::to_string(Line) + "!");
+  EXPECT_EQ(Memo->Lines()->Count(), Next);
+
+  // A caret at the very end stays there too; lines still go after it.
+  QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClicks(Edit(), "?");
+  Add(2);
+  QTest::keyClicks(Edit(), "#");
+  EXPECT_EQ(Memo->Lines()->Strings(Next - 3), "line " + std::to_string(Next - 3) + "?#");
+  EXPECT_EQ(Memo->Lines()->Strings(Next - 1), "line " + std::to_string(Next - 1));
+}
+
+}  // namespace
