@@ -36,9 +36,8 @@ TInput Payload(TPayload P) {
   switch (P) {
     case TPayload::Megabyte: {
       const QString Typed = QString("abc 123 ").repeated(40);
-      // Lines of a hundred characters: one unbroken megabyte takes the memo's
-      // wrapping layout minutes, which is Qt's and no concern of the system.
-      return {Typed, (QString("x").repeated(99) + "\n").repeated((1 << 20) / 100)};
+      // One unbroken line, the hardest for a wrapping layout.
+      return {Typed, QString("x").repeated(1 << 20)};
     }
     case TPayload::ControlCharacters:
       return {"ctl",
@@ -58,17 +57,16 @@ void Enter(QWidget* Widget, const TInput& Input) {
   QGuiApplication::clipboard()->setText(Input.Pasted);
   if (auto* Memo = qobject_cast<QPlainTextEdit*>(Widget)) {
     if (Input.Typed.isEmpty() && Input.Pasted.isEmpty()) {
-      Memo->selectAll();
+      QTest::keyClick(Memo, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(Memo, Qt::Key_Delete);
     }
-    Memo->paste();
   } else if (auto* Line = qobject_cast<QLineEdit*>(Widget)) {
     if (Input.Typed.isEmpty() && Input.Pasted.isEmpty()) {
-      Line->selectAll();
+      QTest::keyClick(Line, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(Line, Qt::Key_Backspace);
     }
-    Line->paste();
   }
+  QTest::keyClick(Widget, Qt::Key_V, Qt::ControlModifier);
 }
 
 class BadInputTest : public MainWindowTest,
