@@ -5,8 +5,6 @@
 // them; the timer ticks and a choice with no item chosen are issued by the
 // driver itself. A failing run prints its seed and its steps; set
 // SMT_FUZZ_SEED to replay it and SMT_FUZZ_STEPS for a longer run.
-#include <sys/syscall.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -30,27 +28,6 @@ struct TStep {
 std::uint64_t EnvNumber(const char* Name, std::uint64_t Default) {
   const char* Text = std::getenv(Name);
   return Text ? std::strtoull(Text, nullptr, 10) : Default;
-}
-
-// Where a thread of this process sleeps in the kernel: the futex word it
-// waits on, or 0 when it is not waiting on one.
-std::uintptr_t FutexWord(std::uint32_t Tid) {
-  std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/syscall");
-  long Number = -1;
-  std::string Address;
-  if (!(In >> Number >> Address) || Number != SYS_futex) {
-    return 0;
-  }
-  return std::stoull(Address, nullptr, 16);
-}
-
-// Whether the worker's thread sleeps on a lock or a condition inside its own
-// thread object, where it waits to be resumed. A thread that sleeps anywhere
-// else, on the queue's lock for one, is on its way and goes on by itself.
-bool SleepsInItsOwnWait(TSmThread* Worker) {
-  const std::uintptr_t Word = FutexWord(Worker->ThreadID());
-  const auto Begin = reinterpret_cast<std::uintptr_t>(Worker);
-  return Word >= Begin && Word < Begin + sizeof(TSmThread);
 }
 
 // A worker that will do nothing more until the main thread acts: finished,

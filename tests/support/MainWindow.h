@@ -15,6 +15,12 @@
 #include "support/ThreadState.h"
 #include "support/Watchdog.h"
 
+// Whether the worker's thread sleeps in its own wait to be resumed (a lock or
+// a condition inside its thread object), not merely asleep somewhere.
+inline bool SleepsInItsOwnWait(const TSmThread* Worker) {
+  return SleepsInside(Worker->ThreadID(), Worker, sizeof(TSmThread));
+}
+
 enum class TWorkerState { NoWorker, Idle, InPass, Held, Ended };
 
 inline const char* Name(TWorkerState S) {
@@ -126,7 +132,7 @@ class MainWindowTest : public ::testing::Test {
   static bool AtRest(TSmThread* Worker) {
     return Worker->Finished() ||
            (Worker->Suspended() && TSyncQueue::Instance().PendingCount() == 0 &&
-            ThreadIsBlocked(Worker->ThreadID()));
+            SleepsInItsOwnWait(Worker));
   }
 
   // Runs the loop until the list holds Count lines and the worker rests.

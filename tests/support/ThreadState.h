@@ -1,6 +1,9 @@
 // What a thread of this process is doing, as the kernel sees it.
 #pragma once
 
+#include <sys/syscall.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -12,4 +15,25 @@ inline bool ThreadIsBlocked(std::uint32_t Tid) {
   std::string Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
   const auto Close = Text.rfind(')');
   return Close != std::string::npos && Close + 2 < Text.size() && Text[Close + 2] == 'S';
+}
+
+// Where a thread of this process sleeps in the kernel: the futex word it
+// waits on, or 0 when it is not waiting on one.
+inline std::uintptr_t FutexWord(std::uint32_t Tid) {
+  std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/syscall");
+  long Number = -1;
+  std::string Address;
+  if (!(In >> Number >> Address) || Number != SYS_futex) {
+    return 0;
+  }
+  return std::stoull(Address, nullptr, 16);
+}
+
+// Whether a thread sleeps on a lock or a condition inside the object at
+// Object: a thread asleep anywhere else (on the queue's lock, say) is on its
+// way and goes on by itself.
+inline bool SleepsInside(std::uint32_t Tid, const void* Object, std::size_t Size) {
+  const std::uintptr_t Word = FutexWord(Tid);
+  const auto Begin = reinterpret_cast<std::uintptr_t>(Object);
+  return Word >= Begin && Word < Begin + Size;
 }
