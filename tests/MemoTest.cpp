@@ -6,7 +6,6 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -241,23 +240,18 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
 }
 
-// Appending must cost the same per line however long the list is: ten times
-// the lines may take about ten times as long, not a hundred.
-TEST_F(MemoTest, AppendingStaysLinearUpToAHundredThousandLines) {
-  auto TimeToAdd = [&](int Lines) {
-    Memo->Clear();
-    QCoreApplication::processEvents();
-    const auto Start = std::chrono::steady_clock::now();
-    for (int I = 0; I < Lines; ++I) {
-      Memo->Lines()->Add("ID:12345  count=" + std::to_string(I) + "  d(ms)=500");
-    }
-    QCoreApplication::processEvents();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-  };
-  const double Small = TimeToAdd(10000);
-  const double Large = TimeToAdd(100000);
-  EXPECT_EQ(Memo->Lines()->Count(), 100000);
-  EXPECT_LT(Large, 30 * Small) << "10k lines: " << Small << " s, 100k lines: " << Large << " s";
+// A long list keeps every line in order. How the cost of an append grows with
+// the list is measured by bench/run (append_1e5_vs_1e2), not timed here.
+TEST_F(MemoTest, AHundredThousandLinesAreAllKeptInOrder) {
+  auto LineText = [](int I) { return "ID:12345  count=" + std::to_string(I) + "  d(ms)=500"; };
+  for (int I = 0; I < 100000; ++I) {
+    Memo->Lines()->Add(LineText(I));
+  }
+  QCoreApplication::processEvents();
+  ASSERT_EQ(Memo->Lines()->Count(), 100000);
+  for (int I : {0, 1, 4095, 4096, 65535, 65536, 99999}) {
+    EXPECT_EQ(Memo->Lines()->Strings(I), LineText(I)) << "line " << I;
+  }
 }
 
 }  // namespace
