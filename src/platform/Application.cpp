@@ -1,14 +1,19 @@
 // The application object: the toolkit's application, the loop, and the
 // hook that runs the Synchronize queue from the loop.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFont>
 #include <QSocketNotifier>
+#include <atomic>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "ControlsQt.h"
 #include "Forms.h"
@@ -28,6 +33,50 @@ std::string ExecutableName() {
   return Full.substr(Full.find_last_of('/') + 1);
 }
 
+// The signals with which the system asks a program to end: logging out or
+// shutting down (SIGTERM), Ctrl+C in the terminal that started it (SIGINT).
+constexpr int kEndSignals[] = {SIGTERM, SIGINT};
+
+// What the signal handler, which may run on any thread, touches: the write
+// end of the pipe that the loop watches, and the end signals seen so far.
+static_assert(std::atomic<int>::is_always_lock_free);
+std::atomic<int> GEndSignalFd{-1};
+std::atomic<int> GEndSignalsSeen{0};
+
+void OnEndSignal(int Signal) {
+  if (GEndSignalsSeen.fetch_add(1) > 0) {
+    // A second request while the first is being handled: the default action,
+    // delivered as soon as this handler returns.
+    std::signal(Signal, SIG_DFL);
+    std::raise(Signal);
+    return;
+  }
+  const int SavedErrno = errno;
+  const char Byte = 1;
+  [[maybe_unused]] const ssize_t Written = ::write(GEndSignalFd.load(), &Byte, 1);
+  errno = SavedErrno;
+}
+
+// Made once for the process and never closed, so a handler still running on
+// another thread never writes into a descriptor that has been reused.
+const int* EndSignalPipe() {
+  static const int* Pipe = [] {
+    static int Fds[2] = {-1, -1};
+    if (::pipe2(Fds, O_CLOEXEC | O_NONBLOCK) != 0) {
+      return static_cast<const int*>(nullptr);
+    }
+    GEndSignalFd = Fds[1];
+    return static_cast<const int*>(Fds);
+  }();
+  return Pipe;
+}
+
+void DrainEndSignals(int Fd) {
+  char Bytes[16];
+  while (::read(Fd, Bytes, sizeof Bytes) > 0) {
+  }
+}
+
 }  // namespace
 
 struct TApplicationPeer {
@@ -37,7 +86,54 @@ struct TApplicationPeer {
   char* Argv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> App;
   std::unique_ptr<QSocketNotifier> WakeNotifier;
+  std::unique_ptr<QSocketNotifier> EndSignalNotifier;
+  struct sigaction OldActions[std::size(kEndSignals)] = {};
+
+  // An end signal closes the main form as its close box does.
+  void WatchEndSignals(TApplication& App);
+  void UnwatchEndSignals();
 };
+
+void TApplicationPeer::WatchEndSignals(TApplication& App) {
+  const int* Pipe = EndSignalPipe();
+  if (Pipe == nullptr) {
+    return;
+  }
+  DrainEndSignals(Pipe[0]);
+  GEndSignalsSeen = 0;
+  EndSignalNotifier = std::make_unique<QSocketNotifier>(Pipe[0], QSocketNotifier::Read);
+  QObject::connect(EndSignalNotifier.get(), &QSocketNotifier::activated, EndSignalNotifier.get(),
+                   [&App, Fd = Pipe[0]] {
+                     DrainEndSignals(Fd);
+                     if (App.MainForm() != nullptr) {
+                       App.MainForm()->Close();
+                     } else {
+                       App.Terminate();
+                     }
+                   });
+  struct sigaction Action = {};
+  Action.sa_handler = OnEndSignal;
+  sigemptyset(&Action.sa_mask);
+  Action.sa_flags = SA_RESTART;
+  for (std::size_t I = 0; I < std::size(kEndSignals); ++I) {
+    sigaction(kEndSignals[I], nullptr, &OldActions[I]);
+    // A signal ignored by whoever started the program (a background job,
+    // nohup) stays ignored.
+    if (OldActions[I].sa_handler != SIG_IGN) {
+      sigaction(kEndSignals[I], &Action, nullptr);
+    }
+  }
+}
+
+void TApplicationPeer::UnwatchEndSignals() {
+  if (EndSignalNotifier == nullptr) {
+    return;
+  }
+  for (std::size_t I = 0; I < std::size(kEndSignals); ++I) {
+    sigaction(kEndSignals[I], &OldActions[I], nullptr);
+  }
+  EndSignalNotifier.reset();
+}
 
 TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TApplicationPeer>()) {
   FTitle = ExecutableName();
@@ -71,6 +167,7 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
   // Requests queued while a handler ran are taken before the loop sleeps.
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    FPeer->WakeNotifier.get(), [&Queue] { Queue.RunPending(); });
+  FPeer->WatchEndSignals(*this);
   Application = this;
 }
 
@@ -78,6 +175,7 @@ TApplication::~TApplication() {
   // Forms and controls go while the toolkit still stands; the queue and
   // whatever a waiting worker may touch are left alone.
   DestroyComponents();
+  FPeer->UnwatchEndSignals();
   FPeer->WakeNotifier.reset();
   FPeer->App.reset();
   if (Application == this) {

@@ -90,15 +90,22 @@ STATES = {
 EXIT_LIMIT_S = 2.0
 
 
-def close_and_check(d):
-    d.screenshot("before-close")
-    d.close_window()
+def wait_for_end(d, limit_s, what):
+    """The exit code and the seconds from the request until the process ended."""
     requested = time.monotonic()
     try:
-        code = d.app.wait(timeout=EXIT_LIMIT_S)
+        code = d.app.wait(timeout=limit_s)
     except subprocess.TimeoutExpired:
-        raise AssertionError(f"still running {EXIT_LIMIT_S} s after the close request")
-    took = time.monotonic() - requested
+        raise AssertionError(f"still running {limit_s} s after {what}")
+    return code, time.monotonic() - requested
+
+
+def close_and_check(d, request=None, what="the close request"):
+    """Asks the program to end (by default as the close box does) and checks
+    that it ends cleanly within the limit; gives the seconds it took."""
+    d.screenshot("before-close")
+    (request or d.close_window)()
+    code, took = wait_for_end(d, EXIT_LIMIT_S, what)
     stderr = d.app_stderr()
     print(f"  exit code {code} after {took:.3f} s")
     if code < 0:
@@ -112,6 +119,7 @@ def close_and_check(d):
                    "runtime error:", "ERROR: LeakSanitizer"):
         if report in stderr:
             raise AssertionError(f"sanitizer report at shut-down:\n{stderr}")
+    return took
 
 
 def main():

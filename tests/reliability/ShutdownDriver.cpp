@@ -1,7 +1,11 @@
 // The program's own start-up and end, with a driver that brings the workers
 // into the state named on the command line and then closes the main window as
-// the user does. It prints how many lines had been appended when the loop
+// the user does, or asks the process to end with SIGTERM or SIGINT as the
+// system does. It prints how many lines had been appended when the loop
 // ended and again just before the process ends; shutdown_runs.py compares them.
+#include <signal.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
@@ -128,13 +132,20 @@ const std::map<std::string, std::function<void()>> kStates = {
      }},
 };
 
-// Closes the window as the user's close does, then keeps the main thread busy
-// a moment, so workers' requests and ticks pile up ahead of the loop's end.
-void Drive(const std::string& State) {
+const std::map<std::string, int> kEnds = {{"close", 0}, {"sigterm", SIGTERM}, {"sigint", SIGINT}};
+
+// Closes the window as the user's close does, or sends the process the
+// signal, then keeps the main thread busy a moment, so workers' requests and
+// ticks pile up ahead of the loop's end.
+void Drive(const std::string& State, int Signal) {
   kStates.at(State)();
   std::printf("closing\n");
   std::fflush(stdout);
-  Form1->Close();
+  if (Signal != 0) {
+    ::kill(::getpid(), Signal);
+  } else {
+    Form1->Close();
+  }
   const auto Busy = TClock::now() + std::chrono::milliseconds(150);
   if (Worker2 != nullptr && !Worker2->Finished()) {
     Worker2->Resume();
@@ -147,14 +158,17 @@ void Drive(const std::string& State) {
 
 int main(int argc, char** argv) {
   const std::string State = argc > 1 ? argv[1] : "";
-  if (kStates.count(State) == 0) {
-    std::fprintf(stderr, "usage: %s idle|held|in_pass|ending|ended|timers\n", argv[0]);
+  const std::string End = argc > 2 ? argv[2] : "close";
+  if (kStates.count(State) == 0 || kEnds.count(End) == 0) {
+    std::fprintf(stderr, "usage: %s idle|held|in_pass|ending|ended|timers [close|sigterm|sigint]\n",
+                 argv[0]);
     return 2;
   }
+  const int Signal = kEnds.at(End);
   Application = new TApplication;
   Application->Initialize();
   Application->CreateForm(Form1);
-  QTimer::singleShot(0, [State] { Drive(State); });
+  QTimer::singleShot(0, [State, Signal] { Drive(State, Signal); });
   Application->Run();
   std::printf("loop ended: %d lines\n", GLinesAdded.load());
   Application->Destroy();

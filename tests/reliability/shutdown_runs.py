@@ -1,6 +1,7 @@
 """Runs the shut-down driver many times over the worker states: each run must
 end with exit code 0 within 2 seconds of the close, and no line may be
-appended once the loop has ended."""
+appended once the loop has ended. The close is the user's, or a signal's when
+the ways of ending are given (e.g. sigterm,sigint): each state meets each."""
 
 import os
 import re
@@ -14,9 +15,9 @@ EXIT_LIMIT_S = 2.0
 SETUP_LIMIT_S = 60.0
 
 
-def run_once(driver, state):
+def run_once(driver, state, end):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    proc = subprocess.Popen([driver, state], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    proc = subprocess.Popen([driver, state, end], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                             text=True, env=env)
     # The stderr pipe must not fill while we wait on stdout.
     err = []
@@ -66,12 +67,14 @@ def run_once(driver, state):
 def main():
     driver = sys.argv[1]
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 100
+    ends = sys.argv[3].split(",") if len(sys.argv) > 3 else ["close"]
     failures = []
     for i in range(runs):
         state = STATES[i % len(STATES)]
-        problem = run_once(driver, state)
+        end = ends[i // len(STATES) % len(ends)]
+        problem = run_once(driver, state, end)
         if problem:
-            failures.append(f"run {i} ({state}): {problem}")
+            failures.append(f"run {i} ({state}, {end}): {problem}")
             print(failures[-1], flush=True)
     print(f"{runs - len(failures)} of {runs} shut-downs clean")
     return 1 if failures else 0
