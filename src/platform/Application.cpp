@@ -83,7 +83,9 @@ struct TApplicationPeer {
   // QApplication keeps references to argc and argv for its whole life.
   int Argc = 1;
   std::string Argv0;
-  char* Argv[2] = {nullptr, nullptr};
+  std::string PlatformOption = "-platform";
+  std::string Platforms = "xcb;wayland";
+  char* Argv[4] = {};
   std::unique_ptr<QApplication> App;
   std::unique_ptr<QSocketNotifier> WakeNotifier;
   std::unique_ptr<QSocketNotifier> EndSignalNotifier;
@@ -146,9 +148,18 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
   }
   FPeer->Argv0 = FTitle;
   FPeer->Argv[0] = FPeer->Argv0.data();
+  // Where a session offers both X11 and Wayland, X11 is the default, which
+  // Qt's own would not be; QT_QPA_PLATFORM=wayland picks Wayland.
+  const char* Platform = std::getenv("QT_QPA_PLATFORM");
+  const char* X11Display = std::getenv("DISPLAY");
+  if ((Platform == nullptr || *Platform == '\0') && X11Display != nullptr && *X11Display != '\0') {
+    FPeer->Argv[FPeer->Argc++] = FPeer->PlatformOption.data();
+    FPeer->Argv[FPeer->Argc++] = FPeer->Platforms.data();
+  }
   FPeer->App = std::make_unique<QApplication>(FPeer->Argc, FPeer->Argv);
   // Closing the main form terminates, through Terminate, not through Qt.
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallAccessibleControls();
   // A sans font with the narrow metrics the designs were laid out for, where
   // the system has one; the design's texts would not fit a wider one.
   QFont Font;

@@ -40,3 +40,6 @@ void DispatchWidgetEvent(QObject* Widget, const TNotifyEvent& Handler, TObject* 
 
 // Deletes an object now, or later if one of its events is being dispatched.
 void DeleteQtObject(QObject* Object);
+
+// Makes forms and editable lists known to screen readers as what they are.
+void InstallAccessibleControls();

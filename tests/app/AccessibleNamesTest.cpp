@@ -1,6 +1,8 @@
 // What a screen reader meets walking the window in focus order: every stop
-// has a name, its caption or what it is.
+// has a name, its caption or what it is; the interval lists are named by
+// their purpose and their current item is their value.
 #include <QAccessible>
+#include <QTest>
 #include <QWidget>
 
 #include "support/MainWindow.h"
@@ -17,13 +19,9 @@ TNames NamesInFocusOrder() {
   do {
     if ((Widget->focusPolicy() & Qt::TabFocus) && Widget->focusProxy() == nullptr &&
         Widget->isVisible()) {
-      // Qt on Unix reports an editable list's name as its text and leaves its
-      // name to the widget's own property, so that is what is read for it.
       QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Widget);
-      const QString Name = !Widget->accessibleName().isEmpty() ? Widget->accessibleName()
-                           : Accessible != nullptr             ? Accessible->text(QAccessible::Name)
-                                                   : QString("<no accessible interface>");
-      Names.push_back(Name.toStdString());
+      Names.push_back(Accessible != nullptr ? Accessible->text(QAccessible::Name).toStdString()
+                                            : "<no accessible interface>");
     }
     Widget = Widget->nextInFocusChain();
   } while (Widget != First && Names.size() < 100);
@@ -47,21 +45,66 @@ TEST_F(AccessibleNamesTest, EveryFocusStopIsNamedInFocusOrder) {
   EXPECT_EQ(NamesInFocusOrder(), Expected);
 }
 
+QAccessibleInterface* AccessibleOf(const TControl& Control) {
+  return QAccessible::queryAccessibleInterface(WidgetOf(Control));
+}
+
 TEST_F(AccessibleNamesTest, ControlsOutsideTheFocusOrderAreNamedToo) {
-  const std::vector<std::pair<TControl*, std::string>> Named{
-      {Form1->Panel3, "Group 1"},
-      {Form1->Panel2, "Group 2"},
-      {Form1->Panel1, "Thread id, group 1"},
-      {Form1->Panel4, "Thread id, group 2"},
-      {Form1->Panel5, "Information"},
-      {Form1->Label6, "Совместный ресурс TMemo"},
-      {Form1->Label1, "ProcessId (PID)"},
+  // A panel is a group of controls, not a window of its own.
+  const std::vector<std::tuple<TControl*, std::string, QAccessible::Role>> Named{
+      {Form1, "  Совместная работа двух нитей под управлением таймеров.", QAccessible::Window},
+      {Form1->Panel3, "Group 1", QAccessible::Grouping},
+      {Form1->Panel2, "Group 2", QAccessible::Grouping},
+      {Form1->Panel1, "Thread id, group 1", QAccessible::Grouping},
+      {Form1->Panel4, "Thread id, group 2", QAccessible::Grouping},
+      {Form1->Panel5, "Information", QAccessible::Grouping},
+      {Form1->Label6, "Совместный ресурс TMemo", QAccessible::StaticText},
+      {Form1->Label1, "ProcessId (PID)", QAccessible::StaticText},
   };
-  for (const auto& [Control, Name] : Named) {
-    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(WidgetOf(*Control));
+  for (const auto& [Control, Name, Role] : Named) {
+    QAccessibleInterface* Accessible = AccessibleOf(*Control);
     ASSERT_NE(Accessible, nullptr) << Control->Name();
     EXPECT_EQ(Accessible->text(QAccessible::Name).toStdString(), Name) << Control->Name();
+    EXPECT_EQ(Accessible->role(), Role) << Control->Name();
   }
+}
+
+TEST_F(AccessibleNamesTest, AnIntervalListIsNamedByItsPurposeAndValuedByItsItem) {
+  for (const auto& [Combo, Name] : {std::pair{Form1->ComboBox1, "Interval, group 1"},
+                                    std::pair{Form1->ComboBox2, "Interval, group 2"}}) {
+    QAccessibleInterface* Accessible = AccessibleOf(*Combo);
+    ASSERT_NE(Accessible, nullptr) << Name;
+    EXPECT_EQ(Accessible->role(), QAccessible::ComboBox) << Name;
+    EXPECT_EQ(Accessible->text(QAccessible::Name).toStdString(), Name);
+    EXPECT_EQ(Accessible->text(QAccessible::Value).toStdString(), "Стоп") << Name;
+
+    // The arrow key takes the next item: the value follows, the name stays.
+    QWidget* Widget = WidgetOf(*Combo);
+    Widget->activateWindow();
+    Widget->setFocus();
+    QTest::keyClick(Widget, Qt::Key_Down);
+    EXPECT_EQ(Accessible->text(QAccessible::Value).toStdString(), "100") << Name;
+    EXPECT_EQ(Accessible->text(QAccessible::Name).toStdString(), Name);
+  }
+}
+
+TEST_F(AccessibleNamesTest, AnIntervalListStepsThroughItsItemsByItsActions) {
+  Run(&TForm1::Button1Click);
+  ASSERT_TRUE(Settle(Group(1), 1));
+  QAccessibleActionInterface* Actions = AccessibleOf(*Form1->ComboBox1)->actionInterface();
+  ASSERT_NE(Actions, nullptr);
+
+  // As the arrow keys: each step is a choice, which the group's command takes.
+  Actions->doAction(QAccessibleActionInterface::increaseAction());
+  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 1);
+  EXPECT_TRUE(Form1->Timer1->Enabled());
+  EXPECT_EQ(Form1->Timer1->Interval(), 100u);
+  Actions->doAction(QAccessibleActionInterface::decreaseAction());
+  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
+  EXPECT_FALSE(Form1->Timer1->Enabled());
+  // No step beyond the first item.
+  Actions->doAction(QAccessibleActionInterface::decreaseAction());
+  EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
 }
 
 }  // namespace
