@@ -21,9 +21,20 @@ CELL_NAMES = ["SelfPtr", "IntfTable", "AutoTable", "InitTable", "TypeInfo", "Fie
 FRAME = (235, 116, 971, 559)
 
 
-def symbols(binary):
-    """Address and kind of each of the program's own record and routine symbols."""
-    out = subprocess.run(["nm", binary], capture_output=True, text=True, check=True).stdout
+def load_segments(binary):
+    out = subprocess.run(["readelf", "-lW", binary], capture_output=True, text=True,
+                         check=True).stdout
+    return [line.split() for line in out.splitlines() if line.strip().startswith("LOAD")]
+
+
+def symbols(binary, symbols_from=None):
+    """Address and kind of each of the program's own record and routine symbols,
+    read from the binary, or for a stripped one from the unstripped file it was
+    made from: stripping drops the names, not one loaded byte's place."""
+    source = symbols_from or binary
+    if source != binary and load_segments(source) != load_segments(binary):
+        raise AssertionError(f"{binary} is not laid out as {source}: its symbols do not apply")
+    out = subprocess.run(["nm", source], capture_output=True, text=True, check=True).stdout
     found = {}
     for line in out.splitlines():
         fields = line.split()
@@ -229,8 +240,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--screenshots")
+    parser.add_argument("--symbols-from", help="the unstripped program, for a stripped binary")
     args = parser.parse_args()
-    sym = symbols(args.binary)
+    sym = symbols(args.binary, args.symbols_from)
 
     with desktop.Desktop(args.binary, args.screenshots, "info") as d:
         d.start_app()

@@ -248,6 +248,8 @@ def e2e(script, *words):
 
 
 def lifecycle(args):
+    if not args.unstripped:
+        raise SystemExit("lifecycle needs --unstripped: the Info check reads its symbols")
     deb = the_package(args.out, args.version)
     root = ThrowawayRoot(args.out)
     try:
@@ -265,8 +267,8 @@ def lifecycle(args):
         check_dependencies(root, binary)
         e2e("installed_files_test.py", "--binary", binary, "--prefix", usr,
             "--datadir", "share", "--bindir", "bin")
-        e2e("info_test.py", "--binary", binary, *(["--screenshots", args.screenshots]
-                                                  if args.screenshots else []))
+        e2e("info_test.py", "--binary", binary, "--symbols-from", args.unstripped,
+            *(["--screenshots", args.screenshots] if args.screenshots else []))
 
         root.apt_get("purge", NAME)
         state = root.query("-W", "-f=${Status}", NAME)
@@ -289,6 +291,7 @@ def main():
     parser.add_argument("--cpack")
     parser.add_argument("--config", help="the build's CPackConfig.cmake")
     parser.add_argument("--screenshots")
+    parser.add_argument("--unstripped", help="the program as built, before the package strips it")
     args = parser.parse_args()
     {"build": build, "lintian": lintian, "lifecycle": lifecycle}[args.step](args)
 
