@@ -153,10 +153,8 @@ def check_report(frame, d):
     report = a11y.need(frame, "text", "Report list")
     desktop.wait_until(lambda: a11y.text(report), 30, "the report through the text interface")
     heard = a11y.text(report)
-    # Qt's copy turns a no-break space (a dump byte 0xA0) into a plain one;
-    # the bus gives the list's own character.
     seen = d.copy_text("Memo2")
-    if heard.replace("\xa0", " ") != seen:
+    if heard != seen:
         first = next(i for i, (h, s) in enumerate(zip(heard + "\0", seen + "\0")) if h != s)
         raise AssertionError(f"the report list reads {len(heard)} characters through the bus, "
                              f"{len(seen)} copied; from character {first}: "
