@@ -251,6 +251,40 @@ TEST(ThreadFacility, ExceptionInHandedOverMethodEndsTheRunBodyAndIsKept) {
   }
 }
 
+// The first exception of a thread's end is the one it keeps: the run body's,
+// else the termination handler's, which Synchronize raises again in the thread.
+struct TKeptCase {
+  const char* Name;
+  bool HandOverThrows;
+  const char* Kept;
+};
+
+class KeptException : public ::testing::TestWithParam<TKeptCase> {};
+
+TEST_P(KeptException, IsTheFirstOfTheThreadsEnd) {
+  TWatchdog Dog("exceptions at a thread's end");
+  auto T = MakeIn(TState::Created);
+  T->OnTerminate = [](TObject*) { throw std::runtime_error("handler failed"); };
+  if (GetParam().HandOverThrows) {
+    T->MainStep = [] { throw std::runtime_error("append failed"); };
+  } else {
+    T->Terminate();
+  }
+  T->Resume();
+  ASSERT_TRUE(PumpUntil([&] { return T->Finished(); }));
+  ASSERT_TRUE(T->FatalException());
+  try {
+    std::rethrow_exception(T->FatalException());
+  } catch (const std::runtime_error& E) {
+    EXPECT_STREQ(E.what(), GetParam().Kept);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptException,
+                         ::testing::Values(TKeptCase{"RunBodyAndHandler", true, "append failed"},
+                                           TKeptCase{"HandlerOnly", false, "handler failed"}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
 class TOrderThread : public TThread {
  public:
   TOrderThread(std::vector<std::string>& Log, std::string Tag, int Count)
