@@ -251,6 +251,27 @@ TEST(ThreadFacility, ExceptionInHandedOverMethodEndsTheRunBodyAndIsKept) {
   }
 }
 
+// A thread object freed by a plain delete, never resumed, still ends its
+// thread and runs its termination handler before the memory goes.
+TEST(ThreadFacility, PlainDeleteOfAThreadNeverResumedEndsIt) {
+  TWatchdog Dog("a plain delete of a thread never resumed");
+  class TNeverRun : public TThread {
+   public:
+    TNeverRun() : TThread(true) {}
+
+   protected:
+    void Execute() override { ADD_FAILURE() << "the run body ran"; }
+  };
+  int TerminateRuns = 0;
+  auto* T = new TNeverRun;
+  T->OnTerminate = [&](TObject*) { ++TerminateRuns; };
+  const std::uint32_t Id = T->ThreadID();
+  delete T;
+  EXPECT_EQ(TerminateRuns, 1);
+  EXPECT_FALSE(std::ifstream("/proc/self/task/" + std::to_string(Id) + "/stat").good())
+      << "the system thread is still there";
+}
+
 // The first exception of a thread's end is the one it keeps: the run body's,
 // else the termination handler's, which Synchronize raises again in the thread.
 struct TKeptCase {
