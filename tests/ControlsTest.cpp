@@ -5,9 +5,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
+#include <string>
+#include <tuple>
 
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
+#include "SysUtils.h"
 #include "support/TestForm.h"
 
 namespace {
@@ -224,5 +227,41 @@ TEST_F(OwnershipTest, NamesAreUniqueAmongAnOwnersComponents) {
   EXPECT_THROW(B->SetName("Ed1"), Exception);
   EXPECT_EQ(Form->FindComponent("Ed1"), A);
 }
+
+// A line list of three lines, a memo's or a combo box's: an index outside it
+// is an error naming the index, and nothing is read past either end.
+enum class TListOwner { Memo, ComboBox };
+
+class ListIndexTest : public TShownFormTest,
+                      public ::testing::WithParamInterface<std::tuple<TListOwner, int>> {
+ protected:
+  TStrings* ThreeLines() {
+    TStrings* Lines = std::get<0>(GetParam()) == TListOwner::Memo
+                          ? Make<TMemo>(Form, 10, 10, 200, 100)->Lines()
+                          : Make<TComboBox>(Form, 10, 10, 90, 21)->Items();
+    for (const char* Line : {"a", "b", "c"}) {
+      Lines->Add(Line);
+    }
+    return Lines;
+  }
+};
+
+TEST_P(ListIndexTest, OutsideTheListIsAnErrorNamingTheIndex) {
+  TStrings* Lines = ThreeLines();
+  const int Index = std::get<1>(GetParam());
+  try {
+    Lines->Strings(Index);
+    FAIL() << "no error for index " << Index;
+  } catch (const Exception& E) {
+    EXPECT_EQ(E.Message(), "List index out of bounds (" + std::to_string(Index) + ")");
+  }
+  EXPECT_EQ(Lines->Strings(0), "a");
+  EXPECT_EQ(Lines->Strings(2), "c");
+}
+
+INSTANTIATE_TEST_SUITE_P(Indices, ListIndexTest,
+                         ::testing::Combine(::testing::Values(TListOwner::Memo,
+                                                              TListOwner::ComboBox),
+                                            ::testing::Values(-1, 3, 1000)));
 
 }  // namespace
