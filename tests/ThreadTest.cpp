@@ -272,6 +272,35 @@ TEST(ThreadFacility, PlainDeleteOfAThreadNeverResumedEndsIt) {
       << "the system thread is still there";
 }
 
+// The construction's last step starts a thread made to run at once and leaves
+// one made suspended waiting for its first Resume.
+class AfterConstructionTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(AfterConstructionTest, StartsOnlyAThreadNotCreatedSuspended) {
+  TWatchdog Dog("the construction's last step");
+  class TOneShot : public TThread {
+   public:
+    explicit TOneShot(bool CreateSuspended) : TThread(CreateSuspended) {}
+    std::atomic<bool> Ran{false};
+
+   protected:
+    void Execute() override { Ran = true; }
+  };
+  const bool CreateSuspended = GetParam();
+  std::unique_ptr<TOneShot, void (*)(TOneShot*)> T(new TOneShot(CreateSuspended),
+                                                   [](TOneShot* P) { P->Destroy(); });
+  T->AfterConstruction();
+  if (CreateSuspended) {
+    EXPECT_TRUE(T->Suspended()) << "a thread made suspended was started";
+    T->Terminate();
+  } else {
+    ASSERT_TRUE(PumpUntil([&] { return T->Finished(); }));
+    EXPECT_TRUE(T->Ran);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CreateSuspended, AfterConstructionTest, ::testing::Bool());
+
 // The first exception of a thread's end is the one it keeps: the run body's,
 // else the termination handler's, which Synchronize raises again in the thread.
 struct TKeptCase {
