@@ -387,6 +387,25 @@ TEST(Synchronize, EachThreadsRequestsStayInOrderUnderContention) {
   B->Destroy();
 }
 
+// A program started with its standard input closed gets descriptor 0 for the
+// queue's wake-up; that is a descriptor like any other.
+TEST(SynchronizeDeathTest, QueueWorksWhenStartedWithStandardInputClosed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::close(0);
+        std::vector<std::string> Log;
+        auto* T = new TOrderThread(Log, "a", 1);
+        T->Resume();
+        if (!PumpUntil([&] { return T->Finished(); })) {
+          std::_Exit(2);
+        }
+        T->Destroy();
+        std::_Exit(Log == std::vector<std::string>{"a0"} ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Synchronize, OnTheMainThreadRunsAtOnce) {
   struct TDirect : TThread {
     TDirect() : TThread(true) {}
