@@ -175,6 +175,8 @@ const TListCase kListCases[] = {
      2,
      {4, "1500", true, 1500}},
     {"HalfNotch", {Focus{}, Wheel{-input::kNotch / 2}}, 0, kUntouched},
+    // A fine wheel's turn that falls short of a notch by the least amount.
+    {"AlmostANotch", {Focus{}, Wheel{-(input::kNotch - 1)}}, 0, kUntouched},
     {"TwoHalfNotches",
      {Focus{}, Wheel{-input::kNotch / 2}, Wheel{-input::kNotch / 2}},
      1,
