@@ -43,6 +43,11 @@ class Owner:
         out = self.d._run(["xclip", "-o", "-selection", self.selection], check=False)
         return out.returncode == 0 and out.stdout == data.decode()
 
+    def served_bytes(self):
+        """What xclip has written so far, requests it served included."""
+        with open(f"/proc/{self.proc.pid}/io") as io:
+            return next(int(line.split()[1]) for line in io if line.startswith("wchar:"))
+
     def kill(self, unowned=True):
         """Ends xclip; unowned: the selection is then awaited to have no owner."""
         self.proc.kill()
@@ -147,8 +152,13 @@ def main():
         for field, keys, big in (("Memo1", "ctrl+v", lines), ("Memo2", "shift+Insert", lines),
                                  ("Edit4", "ctrl+v", line), ("Edit5", "shift+Insert", line)):
             owner = Owner(d, "clipboard", big.encode())
+            served = owner.served_bytes()
             d.click(field)
             d.key("ctrl+End", keys)
+            # The copy below takes the clipboard over; the program must have
+            # fetched the text first, or it would paste what the copy put there.
+            desktop.wait_until(lambda: owner.served_bytes() >= served + len(big.encode()), 120,
+                               f"the program to fetch the text pasted into {field}")
             alive(d, f"{len(big)} characters pasted into {field}")
             pasted_whole(d, field, before[field], big, f"{keys} of {len(big)} characters")
             owner.kill(unowned=False)  # copying took the clipboard

@@ -57,6 +57,23 @@ def worker_stopped(d, tid):
     raise AssertionError(f"worker {tid} stopped somewhere else:\n{frames}")
 
 
+def stopped_state(d, tid):
+    """Where the worker stands once it has stopped moving: "held" or "idle"."""
+    def stopped():
+        try:
+            return (worker_stopped(d, tid),)
+        except AssertionError:
+            return None
+    return desktop.wait_until(stopped, 30, f"worker {tid} to stop")[0]
+
+
+def wait_until_idle(d, tid):
+    """Until the worker rests in its own Suspend: a Resume that comes while it
+    is still on its way there wakes nothing."""
+    if stopped_state(d, tid) != "idle":
+        raise AssertionError(f"worker {tid} is held before the clicks")
+
+
 def one_held(d):
     # Group 2 keeps ticking while group 1's Suspend lands right behind its Resume,
     # before the main thread has appended the pass line that the Resume started.
@@ -67,15 +84,30 @@ def one_held(d):
     tid = session.identity(d, "IdEdit1")
     # The race between the clicks and the worker is lost now and then: the
     # worker has then made its whole pass, and the two clicks are sent again.
+    # Held is either side of the pass line, as the Suspend lands.
     for attempt in range(1, 21):
+        wait_until_idle(d, tid)
         lines = session.counts(d)[1]
         d.click_at_once("Button5", "Button2")
-        # Either way the Resume's pass line arrives; then the worker stands still.
-        pass_lines.wait_for(d, lines + 1, 0)
-        state = worker_stopped(d, tid)
-        if state == "held":
-            print(f"  worker {tid} held at attempt {attempt}")
+        # The copy's keys come after the clicks, so both have been handled.
+        session.counts(d)
+        if stopped_state(d, tid) == "held":
+            print(f"  worker {tid} held after its line at attempt {attempt}")
             return
+        # Still in its own Suspend: either the Suspend came before the woken
+        # worker ran (held before its line, which no line shows) or after its
+        # whole pass (the line is there).
+        if session.counts(d)[1] == lines:
+            print(f"  worker {tid} held before its line at attempt {attempt}")
+            return
+        # Lost: the Suspend came after the pass had passed its checkpoint, so
+        # the worker may now be suspended twice and the next Resume would wake
+        # nothing. A fresh worker starts from its one suspension again.
+        lines = session.counts(d)[1]
+        d.click("Button4")
+        d.click("Button1")
+        pass_lines.wait_for(d, lines + 1, 0)
+        tid = session.identity(d, "IdEdit1")
     raise AssertionError("group 1's worker was never held in 20 attempts")
 
 
