@@ -40,9 +40,13 @@ TDateTime Now() {
   return DateTimeFromUnixMs(std::chrono::duration_cast<std::chrono::milliseconds>(Since).count());
 }
 
-std::string UIntToStr(std::uint32_t Value) { return std::to_string(Value); }
+std::string UIntToStr(std::uint32_t Value) {
+  return std::to_string(Value);
+}
 
-std::string IntToStr(std::int64_t Value) { return std::to_string(Value); }
+std::string IntToStr(std::int64_t Value) {
+  return std::to_string(Value);
+}
 
 std::string SysErrorMessage(int ErrorCode) {
   char Buffer[256];

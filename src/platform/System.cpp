@@ -1,3 +1,5 @@
 #include "System.h"
 
-void TObject::Destroy() { delete this; }
+void TObject::Destroy() {
+  delete this;
+}
