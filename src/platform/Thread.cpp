@@ -3,8 +3,11 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <new>
+
 #include "SyncQueue.h"
 #include "SysUtils.h"
+#include "ThreadPrivate.h"
 
 // Tests link a definition of this to make thread creation fail; the program
 // itself has none.
@@ -13,24 +16,49 @@ extern "C" int SmtSeamThreadCreateError() __attribute__((weak));
 // after its run and its termination notification.
 extern "C" void SmtSeamThreadEnding() __attribute__((weak));
 
-TThread::TThread(bool CreateSuspended)
-    : FSuspendCount(1), FCreateSuspended(CreateSuspended), FSuspended(true) {
+TThread::TThread(bool CreateSuspended) {
+  TThreadPrivate& S = *new (FState) TThreadPrivate(CreateSuspended);
   int Error = SmtSeamThreadCreateError ? SmtSeamThreadCreateError() : 0;
   if (Error == 0) {
-    Error = ::pthread_create(&FHandle, nullptr, &TThread::ThreadStart, this);
+    Error = ::pthread_create(&S.FHandle, nullptr, &TThread::ThreadStart, this);
   }
   if (Error != 0) {
+    S.~TThreadPrivate();
     throw EThread("Thread creation error: " + SysErrorMessage(Error));
   }
-  std::unique_lock Lock(FLock);
-  FWake.wait(Lock, [this] { return FIdKnown; });
+  std::unique_lock Lock(S.FLock);
+  S.FWake.wait(Lock, [&S] { return S.FIdKnown; });
 }
 
 TThread::~TThread() {
   WaitForEnd();
-  if (!FJoined) {
-    ::pthread_join(FHandle, nullptr);
-  }
+  State().~TThreadPrivate();
+}
+
+TThreadPrivate& TThread::State() {
+  static_assert(sizeof(TThreadPrivate) == StateSize, "StateSize is the state's size");
+  static_assert(alignof(TThreadPrivate) <= StateAlign, "StateAlign is enough for the state");
+  return *std::launder(reinterpret_cast<TThreadPrivate*>(FState));
+}
+
+const TThreadPrivate& TThread::State() const {
+  return *std::launder(reinterpret_cast<const TThreadPrivate*>(FState));
+}
+
+bool TThread::Suspended() const {
+  return State().FSuspended.load();
+}
+
+bool TThread::Terminated() const {
+  return State().FTerminated.load();
+}
+
+bool TThread::Finished() const {
+  return State().FFinished.load();
+}
+
+std::uint32_t TThread::ThreadID() const {
+  return State().FThreadID;
 }
 
 void TThread::Destroy() {
@@ -39,7 +67,8 @@ void TThread::Destroy() {
 }
 
 void TThread::WaitForEnd() {
-  if (FJoined) {
+  TThreadPrivate& S = State();
+  if (S.FJoined) {
     return;
   }
   if (!Finished()) {
@@ -49,16 +78,16 @@ void TThread::WaitForEnd() {
     if (TSyncQueue::OnMainThread()) {
       Queue.RunUntil([this] { return Finished(); });
     } else {
-      std::unique_lock Lock(FLock);
-      FWake.wait(Lock, [this] { return Finished(); });
+      std::unique_lock Lock(S.FLock);
+      S.FWake.wait(Lock, [this] { return Finished(); });
     }
   }
-  ::pthread_join(FHandle, nullptr);
-  FJoined = true;
+  ::pthread_join(S.FHandle, nullptr);
+  S.FJoined = true;
 }
 
 void TThread::AfterConstruction() {
-  if (!FCreateSuspended) {
+  if (!State().FCreateSuspended) {
     Resume();
   }
 }
@@ -69,25 +98,26 @@ void* TThread::ThreadStart(void* Self) {
 }
 
 void TThread::ThreadMain() {
+  TThreadPrivate& S = State();
   {
-    std::unique_lock Lock(FLock);
-    FThreadID = static_cast<std::uint32_t>(::gettid());
-    FIdKnown = true;
-    FWake.notify_all();
-    WaitWhileSuspended(Lock);
+    std::unique_lock Lock(S.FLock);
+    S.FThreadID = static_cast<std::uint32_t>(::gettid());
+    S.FIdKnown = true;
+    S.FWake.notify_all();
+    S.WaitWhileSuspended(Lock);
   }
   if (!Terminated()) {
     try {
       Execute();
     } catch (...) {
-      FFatalException = std::current_exception();
+      S.FFatalException = std::current_exception();
     }
   }
   try {
     DoTerminate();
   } catch (...) {
-    if (!FFatalException) {
-      FFatalException = std::current_exception();
+    if (!S.FFatalException) {
+      S.FFatalException = std::current_exception();
     }
   }
   if (SmtSeamThreadEnding) {
@@ -97,18 +127,18 @@ void TThread::ThreadMain() {
     // The last checkpoint and the finish under one lock: a Suspend that comes
     // before the finish holds the thread, one that comes after it finds the
     // thread finished.
-    std::unique_lock Lock(FLock);
-    WaitWhileSuspended(Lock);
-    FSuspendCount = 0;
-    FSuspended = false;
-    FFinished = true;  // under FLock for a destroyer off the main thread
-    FWake.notify_all();
+    std::unique_lock Lock(S.FLock);
+    S.WaitWhileSuspended(Lock);
+    S.FSuspendCount = 0;
+    S.FSuspended = false;
+    S.FFinished = true;  // under FLock for a destroyer off the main thread
+    S.FWake.notify_all();
   }
   // And under the queue's lock for a destroyer on the main thread.
   TSyncQueue::Instance().Signal([] {});
 }
 
-void TThread::WaitWhileSuspended(std::unique_lock<std::mutex>& Lock) {
+void TThreadPrivate::WaitWhileSuspended(std::unique_lock<std::mutex>& Lock) {
   FWake.wait(Lock, [this] { return FSuspendCount == 0 || FTerminated; });
   if (FTerminated) {
     FSuspendCount = 0;
@@ -117,41 +147,45 @@ void TThread::WaitWhileSuspended(std::unique_lock<std::mutex>& Lock) {
 }
 
 void TThread::Checkpoint() {
-  std::unique_lock Lock(FLock);
-  WaitWhileSuspended(Lock);
+  TThreadPrivate& S = State();
+  std::unique_lock Lock(S.FLock);
+  S.WaitWhileSuspended(Lock);
 }
 
 void TThread::Resume() {
-  std::lock_guard Guard(FLock);
-  if (FSuspendCount > 0) {
-    --FSuspendCount;
-    if (FSuspendCount == 0) {
-      FSuspended = false;
-      FWake.notify_all();
+  TThreadPrivate& S = State();
+  std::lock_guard Guard(S.FLock);
+  if (S.FSuspendCount > 0) {
+    --S.FSuspendCount;
+    if (S.FSuspendCount == 0) {
+      S.FSuspended = false;
+      S.FWake.notify_all();
     }
   }
 }
 
 void TThread::Suspend() {
-  std::unique_lock Lock(FLock);
+  TThreadPrivate& S = State();
+  std::unique_lock Lock(S.FLock);
   if (Finished()) {
     return;
   }
-  FSuspended = true;
-  ++FSuspendCount;
-  if (::gettid() == static_cast<pid_t>(FThreadID)) {
-    WaitWhileSuspended(Lock);
+  S.FSuspended = true;
+  ++S.FSuspendCount;
+  if (::gettid() == static_cast<pid_t>(S.FThreadID)) {
+    S.WaitWhileSuspended(Lock);
   }
 }
 
 void TThread::Terminate() {
-  std::lock_guard Guard(FLock);
-  FTerminated = true;
-  FWake.notify_all();
+  TThreadPrivate& S = State();
+  std::lock_guard Guard(S.FLock);
+  S.FTerminated = true;
+  S.FWake.notify_all();
 }
 
 std::exception_ptr TThread::FatalException() const {
-  return FFatalException;
+  return State().FFatalException;
 }
 
 void TThread::DoTerminate() {

@@ -9,18 +9,16 @@
 // destruction always gets the thread to its end.
 #pragma once
 
-#include <pthread.h>
-
-#include <atomic>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
 
 #include "System.h"
 
 using TThreadMethod = std::function<void()>;
+
+struct TThreadPrivate;
 
 class TThread : public TObject {
  public:
@@ -48,10 +46,10 @@ class TThread : public TObject {
   // Sets the termination flag; suspension waits stop blocking from then on.
   void Terminate();
 
-  bool Suspended() const { return FSuspended.load(); }
-  bool Terminated() const { return FTerminated.load(); }
-  bool Finished() const { return FFinished.load(); }
-  std::uint32_t ThreadID() const { return FThreadID; }
+  bool Suspended() const;
+  bool Terminated() const;
+  bool Finished() const;
+  std::uint32_t ThreadID() const;
 
   // The exception that ended the run body, if one did. Reported nowhere.
   std::exception_ptr FatalException() const;
@@ -76,21 +74,17 @@ class TThread : public TObject {
 
   static void* ThreadStart(void* Self);
   void ThreadMain();
-  // Waits while suspensions are pending, unless termination is requested.
-  void WaitWhileSuspended(std::unique_lock<std::mutex>& Lock);
   void Checkpoint();
   void WaitForEnd();
 
-  std::mutex FLock;  // guards the suspension count and the flags' changes
-  std::condition_variable FWake;
-  int FSuspendCount;
-  bool FCreateSuspended;
-  std::atomic<bool> FSuspended;
-  std::atomic<bool> FTerminated{false};
-  std::atomic<bool> FFinished{false};
-  std::uint32_t FThreadID = 0;
-  bool FIdKnown = false;
-  bool FJoined = false;
-  pthread_t FHandle{};
-  std::exception_ptr FFatalException;
+  TThreadPrivate& State();
+  const TThreadPrivate& State() const;
+
+  // The system thread, its lock and its flags (ThreadPrivate.h), built in
+  // place: inside the object, so construction allocates nothing that could
+  // fail and a waiting thread sleeps on a word of its own object. Thread.cpp
+  // checks that the size and alignment fit.
+  static constexpr std::size_t StateSize = 120;
+  static constexpr std::size_t StateAlign = 8;
+  alignas(StateAlign) std::byte FState[StateSize];
 };
