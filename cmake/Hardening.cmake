@@ -2,6 +2,14 @@
 # executable is linked at a fixed image base below 4 GiB (non-PIE). Qt still
 # wants its users compiled as PIC; the rest of the usual hardening stays on.
 add_compile_options(-Wall -Wextra -fstack-protector-strong -fno-strict-aliasing)
+
+# The presets turn warnings into errors for our own code; Qt's, GoogleTest's and
+# Google Benchmark's headers come in as system headers and stay quiet. A plain
+# configure leaves it off, so a newer compiler's new warnings never stop a build.
+option(SMT_WERROR "Treat warnings in the project's own code as errors" OFF)
+if(SMT_WERROR)
+  add_compile_options(-Werror)
+endif()
 add_link_options(-no-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
