@@ -154,6 +154,25 @@ TEST_F(ShownFormTest, EditsAndListFieldsTakeTextOfAnyLength) {
   EXPECT_EQ(Combo->Text().size(), 100000u);
 }
 
+// Info writes the ids again each time; a user who has selected one to copy
+// keeps the selection while the id is the same.
+TEST_F(ShownFormTest, WritingTheTextAnEditShowsKeepsTheUsersSelection) {
+  auto* Edit = Make<TEdit>(Form, 10, 10, 90, 21);
+  auto* Field = WidgetAs<QLineEdit>(*Edit);
+  Edit->SetText("4242");
+  Field->setFocus();
+  ASSERT_TRUE(LoopUntil([&] { return Field->hasFocus(); }));
+  QTest::keyClick(Field, Qt::Key_End);
+  QTest::keyClick(Field, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(Field, Qt::Key_Left, Qt::ShiftModifier);
+  ASSERT_EQ(Field->selectedText().toStdString(), "42");
+
+  Edit->SetText("4242");
+  EXPECT_EQ(Field->selectedText().toStdString(), "42");
+  Edit->SetText("4243");
+  EXPECT_EQ(Edit->Text(), "4243");
+}
+
 using FocusOrderTest = TShownFormTest;
 
 TEST_F(FocusOrderTest, TabFollowsTabOrderWithinEachParentAndPanelsHoldTheirPlace) {

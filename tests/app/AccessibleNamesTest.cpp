@@ -2,6 +2,7 @@
 // has a name, its caption or what it is; the interval lists are named by
 // their purpose and their current item is their value.
 #include <QAccessible>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -105,6 +106,41 @@ TEST_F(AccessibleNamesTest, AnIntervalListStepsThroughItsItemsByItsActions) {
   // No step beyond the first item.
   Actions->doAction(QAccessibleActionInterface::decreaseAction());
   EXPECT_EQ(Form1->ComboBox1->ItemIndex(), 0);
+}
+
+TEST_F(AccessibleNamesTest, AnIntervalListSaysWhetherItsDropDownIsOpen) {
+  QWidget* Widget = WidgetOf(*Form1->ComboBox1);
+  QAccessibleInterface* Accessible = AccessibleOf(*Form1->ComboBox1);
+  ASSERT_NE(Accessible, nullptr);
+  const auto ExpectOpen = [&](bool Open, const char* When) {
+    const QAccessible::State State = Accessible->state();
+    EXPECT_TRUE(State.expandable) << When;
+    EXPECT_EQ(bool(State.expanded), Open) << When;
+    EXPECT_EQ(bool(State.collapsed), !Open) << When;
+  };
+
+  ExpectOpen(false, "before");
+  Widget->activateWindow();
+  Widget->setFocus();
+  QTest::keyClick(Widget, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }, 5000));
+  ExpectOpen(true, "after Alt+Down");
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }, 5000));
+  ExpectOpen(false, "after Escape");
+}
+
+TEST_F(AccessibleNamesTest, AnIntervalListFindsOnlyItsOwnChildren) {
+  QAccessibleInterface* Accessible = AccessibleOf(*Form1->ComboBox1);
+  ASSERT_NE(Accessible, nullptr);
+  ASSERT_EQ(Accessible->childCount(), 2);
+  for (int Index = 0; Index < Accessible->childCount(); ++Index) {
+    EXPECT_EQ(Accessible->indexOfChild(Accessible->child(Index)), Index);
+  }
+  // The other list's drop-down is no child of this one.
+  QAccessibleInterface* Other = AccessibleOf(*Form1->ComboBox2)->child(0);
+  ASSERT_NE(Other, nullptr);
+  EXPECT_EQ(Accessible->indexOfChild(Other), -1);
 }
 
 }  // namespace
