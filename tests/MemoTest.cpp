@@ -240,6 +240,52 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
 }
 
+// The list reads its lines back from the document, and keeps as given the
+// ones the document would not give back. Every line comes back byte for byte,
+// before and after it reaches the document, each shown on its own place.
+TEST_F(MemoTest, EveryLineComesBackByteForByte) {
+  std::string Long(10000, 'x');
+  Long.replace(4095, 4, "\xF0\x9F\x98\x80");  // across the first piece's end
+  Long.replace(8000, 3, "\xE2\x90\x80");
+  const std::vector<std::string> Given{
+      "plain",
+      "",
+      "\xE2\x90\x80 looks like the picture of NUL",
+      "\xE2\x90\x89\xE2\x90\xA1\xE2\x90\xA6\xE2\x80\xA7 pictures of tab, DEL, 0x98, soft hyphen",
+      "\xE2\x90\xA4 and \xC2\xB6 stand for the separators",
+      "\xEF\xB7\x90"
+      "frame\xEF\xB7\x91marks",
+      "bad \xFF\xFE bytes \xC3",
+      "\xEF\xBB\xBF"
+      "BOM, \xEF\xBF\xBD and \xEF\xBF\xBC",
+      std::string("a\0b\tc\rd\ne\x7F", 10),
+      Long,
+      "after the long line",
+      Long + "\xFF",
+      "last",
+  };
+  const auto Check = [&](const char* When) {
+    SCOPED_TRACE(When);
+    ASSERT_EQ(Memo->Lines()->Count(), static_cast<int>(Given.size()));
+    for (std::size_t I = 0; I < Given.size(); ++I) {
+      EXPECT_TRUE(Memo->Lines()->Strings(static_cast<int>(I)) == Given[I]) << "line " << I;
+    }
+  };
+  for (int Round = 0; Round < 2; ++Round) {
+    Memo->Clear();
+    for (const std::string& Line : Given) {
+      Memo->Lines()->Add(Line);
+    }
+    Check("waiting for the loop");
+    QCoreApplication::processEvents();
+    Check("in the document");
+  }
+  // Three pieces for each long line, one block for every other line.
+  EXPECT_EQ(Shown()->blockCount(), static_cast<int>(Given.size()) + 4);
+  EXPECT_EQ(ShownLine(5), QString::fromUtf8("\xEF\xBF\xBD"
+                                            "frame\xEF\xBF\xBDmarks"));
+}
+
 // A long list keeps every line in order. How the cost of an append grows with
 // the list is measured by bench/run (append_1e5_vs_1e2), not timed here.
 TEST_F(MemoTest, AHundredThousandLinesAreAllKeptInOrder) {

@@ -1,12 +1,16 @@
 // The memo: a line list kept exactly, shown with visible control characters.
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ControlsQt.h"
@@ -79,55 +83,77 @@ class TQtMemo : public QPlainTextEdit {
 
 }  // namespace
 
-// The lines as given are the truth; the document shows them. Lines added
-// in a row reach the document in one insertion when the loop next comes
-// round, since the document's cost is per insertion, not per line. Once the
-// user edits the document the lines are read back from it when next needed.
+// The document holds the lines; the list reads them back from it. A line the
+// document would not give back exactly (bytes that are not UTF-8, characters
+// the screen shows as others) is kept beside it as given. Lines added in a
+// row reach the document in one insertion when the loop next comes round,
+// since the document's cost is per insertion, not per line. Once the user
+// edits the document, its lines are what the list holds.
 class TMemoLines : public TStrings {
  public:
-  explicit TMemoLines(TMemo& Memo) : FMemo(Memo) {}
+  explicit TMemoLines(TMemo& Memo) : FMemo(Memo), FDocument(new QTextDocument) {
+    FDocument->setDocumentLayout(new QPlainTextDocumentLayout(FDocument));
+    FDocument->setUndoRedoEnabled(false);
+  }
+  ~TMemoLines() override {
+    if (FDocument != nullptr && FDocument->parent() == nullptr) {
+      delete FDocument.data();
+    }
+  }
+
+  QTextDocument& Document() { return *FDocument; }
+  // A widget that is deleted after the list takes the document along.
+  void LeaveDocumentTo(QObject* Widget) { FDocument->setParent(Widget); }
 
   void Add(const std::string& S) override {
     if (SmtSeamMemoAddError && SmtSeamMemoAddError() != 0) {
       throw Exception("Out of memory");
     }
     Sync();
-    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
-    if (Edit != nullptr) {
-      if (FPendingCount == 0) {
-        QMetaObject::invokeMethod(
-            Edit, [this] { Flush(); }, Qt::QueuedConnection);
-      }
-      FPending.AddLine(S);
-      ++FPendingCount;
+    if (FPendingLines.empty()) {
+      QMetaObject::invokeMethod(
+          &FFlushes, [this] { Flush(); }, Qt::QueuedConnection);
     }
-    FLines.push_back(S);
+    const TAddedLine Added = FPending.AddLine(S);
+    if (!Added.ReadsBack) {
+      FKept.emplace(Count(), S);
+    }
+    FPendingLines.push_back({S, Added.Blocks});
   }
 
   void Clear() override {
     FPending.Clear();
-    FPendingCount = 0;
+    FPendingLines.clear();
     FProgrammatic = true;
     if (QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo)) {
       Edit->clear();
-      Edit->document()->firstBlock().setUserState(-1);
+    } else {
+      FDocument->clear();
     }
+    FDocument->firstBlock().setUserState(-1);
     FProgrammatic = false;
-    FLines.clear();
+    FIndex.Clear();
+    FKept.clear();
     FStale = false;
   }
 
   int Count() const override {
     Sync();
-    return static_cast<int>(FLines.size());
+    return FIndex.Count() + static_cast<int>(FPendingLines.size());
   }
 
   std::string Strings(int Index) const override {
     Sync();
-    if (Index < 0 || Index >= static_cast<int>(FLines.size())) {
+    if (Index < 0 || Index >= Count()) {
       throw Exception("List index out of bounds (" + IntToStr(Index) + ")");
     }
-    return FLines[Index];
+    if (Index >= FIndex.Count()) {
+      return FPendingLines[static_cast<std::size_t>(Index - FIndex.Count())].Text;
+    }
+    if (const auto Kept = FKept.find(Index); Kept != FKept.end()) {
+      return Kept->second;
+    }
+    return LineAt(*FDocument, FIndex.FirstBlock(Index));
   }
 
   void DocumentChanged() {
@@ -138,25 +164,20 @@ class TMemoLines : public TStrings {
 
   // Puts the lines added since the last flush into the document.
   void Flush() const {
-    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
-    if (FPendingCount == 0 || Edit == nullptr) {
+    if (FPendingLines.empty()) {
       return;
     }
     FProgrammatic = true;
-    // The view follows new lines only from the bottom; the caret and the
-    // selection stay where the user put them.
-    QScrollBar* Vertical = Edit->verticalScrollBar();
-    QScrollBar* Horizontal = Edit->horizontalScrollBar();
-    QTextDocument& Document = *Edit->document();
+    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
+    QTextDocument& Document = *FDocument;
     QTextCursor Cursor(&Document);
     Cursor.movePosition(QTextCursor::End);
-    const bool AtBottom = Vertical->value() >= Vertical->maximum() ||
-                          Edit->cursorRect(Cursor).top() < Edit->viewport()->height();
-    const int Top = Vertical->value();
-    const int Left = Horizontal->value();
-    const QTextCursor Caret = Edit->textCursor();
-    const int Anchor = Caret.anchor();
-    const int Position = Caret.position();
+    // The view follows new lines only from the bottom; the caret and the
+    // selection stay where the user put them.
+    TViewPlace Place;
+    if (Edit != nullptr) {
+      Place = TViewPlace::Of(*Edit, Cursor);
+    }
 
     // After the user's last line break the next line takes the empty place.
     int First = Document.blockCount() - 1;
@@ -166,38 +187,74 @@ class TMemoLines : public TStrings {
     }
     Cursor.insertText(FPending.Text());
     FPending.Mark(Document, First);
-
-    const QTextCursor Moved = Edit->textCursor();
-    if (Moved.anchor() != Anchor || Moved.position() != Position) {
-      QTextCursor Kept(&Document);
-      Kept.setPosition(Anchor);
-      Kept.setPosition(Position, QTextCursor::KeepAnchor);
-      Edit->setTextCursor(Kept);
+    for (const TPendingLine& Line : FPendingLines) {
+      FIndex.Append(Line.Blocks);
     }
-    Horizontal->setValue(Left);
-    Vertical->setValue(AtBottom ? Vertical->maximum() : Top);
+
+    if (Edit != nullptr) {
+      Place.Restore(*Edit);
+    }
     FProgrammatic = false;
     FPending.Clear();
-    FPendingCount = 0;
+    FPendingLines.clear();
   }
 
  private:
+  struct TPendingLine {
+    std::string Text;
+    int Blocks;
+  };
+
+  // Where the user had the view, the caret and the selection.
+  struct TViewPlace {
+    bool AtBottom = false;
+    int Top = 0;
+    int Left = 0;
+    int Anchor = 0;
+    int Position = 0;
+
+    static TViewPlace Of(QPlainTextEdit& Edit, const QTextCursor& End) {
+      const QScrollBar* Vertical = Edit.verticalScrollBar();
+      const QTextCursor Caret = Edit.textCursor();
+      return {Vertical->value() >= Vertical->maximum() ||
+                  Edit.cursorRect(End).top() < Edit.viewport()->height(),
+              Vertical->value(), Edit.horizontalScrollBar()->value(), Caret.anchor(),
+              Caret.position()};
+    }
+
+    void Restore(QPlainTextEdit& Edit) const {
+      const QTextCursor Moved = Edit.textCursor();
+      if (Moved.anchor() != Anchor || Moved.position() != Position) {
+        QTextCursor Kept(Edit.document());
+        Kept.setPosition(Anchor);
+        Kept.setPosition(Position, QTextCursor::KeepAnchor);
+        Edit.setTextCursor(Kept);
+      }
+      Edit.horizontalScrollBar()->setValue(Left);
+      QScrollBar* Vertical = Edit.verticalScrollBar();
+      Vertical->setValue(AtBottom ? Vertical->maximum() : Top);
+    }
+  };
+
   void Sync() const {
-    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
-    if (!FStale || Edit == nullptr) {
+    if (!FStale) {
       return;
     }
     Flush();
     FStale = false;
-    FLines = LinesOf(*Edit->document());
+    FIndex.Read(*FDocument);
+    FKept.clear();
   }
 
   TMemo& FMemo;
-  mutable std::vector<std::string> FLines;
+  QPointer<QTextDocument> FDocument;
+  QObject FFlushes;  // the context of the queued flush, gone with the list
+  mutable TLineIndex FIndex;
+  mutable std::unordered_map<int, std::string> FKept;  // by line
   mutable bool FStale = false;
   mutable bool FProgrammatic = false;
   mutable TShownBlocks FPending;
-  mutable int FPendingCount = 0;
+  mutable std::vector<TPendingLine> FPendingLines;
 };
 
 TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
@@ -205,6 +262,8 @@ TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
   TMemoLines* LinesView = Lines.get();
   FLines = std::move(Lines);
   auto* Edit = new TQtMemo;
+  // The lines' document outlives the widget.
+  Edit->setDocument(&LinesView->Document());
   Edit->BeforeInput = [LinesView] { LinesView->Flush(); };
   // Tab moves the focus on; the list of a hundred thousand lines keeps no undo.
   Edit->setTabChangesFocus(true);
@@ -219,6 +278,9 @@ TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
 }
 
 TMemo::~TMemo() {
+  if (QWidget* Edit = WidgetOf(*this)) {
+    static_cast<TMemoLines&>(*FLines).LeaveDocumentTo(Edit);
+  }
   DestroyWidget();
 }
 

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -16,6 +17,9 @@ constexpr char16_t kLineSeparatorShown = 0x2424;
 constexpr char16_t kUnassignedShown = 0x2426;
 constexpr char16_t kSoftHyphenShown = 0x2027;
 constexpr char16_t kParagraphSeparatorShown = 0x00B6;
+// The document takes these two as frame marks and starts a block at each.
+constexpr char16_t kFrameStart = 0xFDD0;
+constexpr char16_t kFrameEnd = 0xFDD1;
 
 // Laying out a block costs more than its length once it wraps; a piece this
 // long lays out in a few milliseconds.
@@ -47,6 +51,8 @@ QString ShownText(QString Text) {
       C = QChar(kLineSeparatorShown);
     } else if (Code == 0x2029) {
       C = QChar(kParagraphSeparatorShown);
+    } else if (Code == kFrameStart || Code == kFrameEnd) {
+      C = QChar::ReplacementCharacter;
     }
   }
   return Text;
@@ -68,11 +74,14 @@ std::string LineFromShown(QString Text) {
   return Text.toUtf8().toStdString();
 }
 
-void TShownBlocks::AddLine(const std::string& Line) {
+TAddedLine TShownBlocks::AddLine(const std::string& Line) {
   const QString Shown =
       ShownText(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
-  AddShown(Shown);
+  TAddedLine Added;
+  Added.Blocks = AddShown(Shown);
+  Added.ReadsBack = LineFromShown(Shown) == Line;
   FLastIsEmptyLine = Shown.isEmpty();
+  return Added;
 }
 
 void TShownBlocks::AddPasted(const QString& Text) {
@@ -101,7 +110,8 @@ void TShownBlocks::Clear() {
   FLastIsEmptyLine = false;
 }
 
-void TShownBlocks::AddShown(const QString& Shown) {
+int TShownBlocks::AddShown(const QString& Shown) {
+  const int First = FBlocks;
   qsizetype From = 0;
   do {
     qsizetype Length = std::min(kPieceLength, Shown.size() - From);
@@ -119,6 +129,7 @@ void TShownBlocks::AddShown(const QString& Shown) {
     ++FBlocks;
     From += Length;
   } while (From < Shown.size());
+  return FBlocks - First;
 }
 
 void TShownBlocks::Mark(QTextDocument& Document, int First) const {
@@ -135,21 +146,51 @@ bool LastBlockIsLine(const QTextDocument& Document) {
   return Last.length() > 1 || Last.userState() == kEmptyLine || Last.userState() == kContinuesLine;
 }
 
-std::vector<std::string> LinesOf(const QTextDocument& Document) {
-  std::vector<std::string> Lines;
-  QString Line;
-  for (QTextBlock Block = Document.begin(); Block.isValid();) {
-    Line += Block.text();
-    Block = Block.next();
-    if (!Block.isValid() || Block.userState() != kContinuesLine) {
-      Lines.push_back(LineFromShown(Line));
-      Line.clear();
+void TLineIndex::Clear() {
+  FCount = 0;
+  FLong.clear();
+}
+
+void TLineIndex::Append(int Blocks) {
+  if (Blocks > 1) {
+    FLong.emplace_back(FCount, (FLong.empty() ? 0 : FLong.back().second) + Blocks - 1);
+  }
+  ++FCount;
+}
+
+void TLineIndex::Read(const QTextDocument& Document) {
+  Clear();
+  int Continuing = 0;
+  for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
+    if (FCount == 0 || Block.userState() != kContinuesLine) {
+      ++FCount;
+      continue;
+    }
+    ++Continuing;
+    if (FLong.empty() || FLong.back().first != FCount - 1) {
+      FLong.emplace_back(FCount - 1, Continuing);
+    } else {
+      FLong.back().second = Continuing;
     }
   }
   if (!LastBlockIsLine(Document)) {
-    Lines.pop_back();
+    --FCount;
   }
-  return Lines;
+}
+
+int TLineIndex::FirstBlock(int Line) const {
+  const auto After = std::lower_bound(FLong.begin(), FLong.end(), std::pair(Line, 0));
+  return Line + (After == FLong.begin() ? 0 : std::prev(After)->second);
+}
+
+std::string LineAt(const QTextDocument& Document, int FirstBlock) {
+  QTextBlock Block = Document.findBlockByNumber(FirstBlock);
+  QString Line = Block.text();
+  for (Block = Block.next(); Block.isValid() && Block.userState() == kContinuesLine;
+       Block = Block.next()) {
+    Line += Block.text();
+  }
+  return LineFromShown(Line);
 }
 
 QString ShownBetween(const QTextDocument& Document, int Start, int End) {

@@ -4,9 +4,18 @@
 
 #include <QString>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QTextDocument;
+
+// What a line added to a TShownBlocks became.
+struct TAddedLine {
+  int Blocks = 1;
+  // Whether the document's reading of the line gives the line back; where
+  // it would not, the list keeps the line itself.
+  bool ReadsBack = true;
+};
 
 // One display character per character: nothing the document would take as a
 // line or paragraph break is left, and nothing is drawn as nothing.
@@ -21,7 +30,7 @@ std::string LineFromShown(QString Text);
 class TShownBlocks {
  public:
   // A line of the list, shown.
-  void AddLine(const std::string& Line);
+  TAddedLine AddLine(const std::string& Line);
   // Text the user pastes: its line breaks start lines, the rest is shown.
   void AddPasted(const QString& Text);
   void Clear();
@@ -32,7 +41,7 @@ class TShownBlocks {
   void Mark(QTextDocument& Document, int First) const;
 
  private:
-  void AddShown(const QString& Shown);
+  int AddShown(const QString& Shown);
 
   QString FText;
   std::vector<int> FContinuations;  // blocks, counted from the first
@@ -43,7 +52,27 @@ class TShownBlocks {
 // Whether the last block holds a line; if not, it is the place after the
 // last line break, where the next line goes.
 bool LastBlockIsLine(const QTextDocument& Document);
-// The document's lines, each read back whole.
-std::vector<std::string> LinesOf(const QTextDocument& Document);
+// Where each line of a document starts: a line is a block, and a long line
+// the blocks that continue it too. Long lines are few, so only they are
+// listed.
+class TLineIndex {
+ public:
+  void Clear();
+  // A line put after the last one.
+  void Append(int Blocks);
+  // The lines of a document as the user left it.
+  void Read(const QTextDocument& Document);
+
+  int Count() const { return FCount; }
+  int FirstBlock(int Line) const;
+
+ private:
+  int FCount = 0;
+  // A line of several blocks, and the continuing blocks up to and with it.
+  std::vector<std::pair<int, int>> FLong;
+};
+
+// The line that starts at a block, read back whole.
+std::string LineAt(const QTextDocument& Document, int FirstBlock);
 // The text between two positions as the screen shows it, long lines whole.
 QString ShownBetween(const QTextDocument& Document, int Start, int End);
