@@ -1,6 +1,7 @@
 // Start-up: process start to the first painted frame, and peak resident
-// memory, of the application against a bare Qt window of the same size.
-// Runs alternate between the two so drift on a busy machine hits both.
+// memory, of the application against the same window written directly on Qt
+// (the peer) and a bare Qt window of the same size. Each round runs the three
+// in a rotated order so drift on a busy machine hits all of them.
 // Usage: smt_bench_startup [benchmark flags] LABEL (e.g. offscreen, xvfb).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -20,7 +21,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kPairs = 12;
+constexpr int kRounds = 12;
 std::string Label = "offscreen";
 
 struct TProbeResult {
@@ -78,31 +79,34 @@ TProbeResult RunProbe(const std::string& Program) {
 }
 
 void BM_Startup(benchmark::State& State) {
-  const std::string App = SiblingPath("smt_startup_app");
-  const std::string Bare = SiblingPath("smt_bare_window");
-  std::vector<double> AppMs, BareMs, AppKb, BareKb;
+  struct TProgram {
+    const char* Name;
+    std::string Path;
+    std::vector<double> Ms, Kb;
+  };
+  std::vector<TProgram> Programs{{"app", SiblingPath("smt_startup_app"), {}, {}},
+                                 {"peer", SiblingPath("peer/smt_peer_app"), {}, {}},
+                                 {"bare", SiblingPath("smt_bare_window"), {}, {}}};
+  const std::size_t Count = Programs.size();
   for (auto _ : State) {
-    RunProbe(Bare);  // warms the file cache for both
-    RunProbe(App);
-    for (int Pair = 0; Pair < kPairs; ++Pair) {
-      const bool AppFirst = Pair % 2 == 0;
-      const TProbeResult First = RunProbe(AppFirst ? App : Bare);
-      const TProbeResult Second = RunProbe(AppFirst ? Bare : App);
-      const TProbeResult& A = AppFirst ? First : Second;
-      const TProbeResult& B = AppFirst ? Second : First;
-      AppMs.push_back(A.FirstFrameMs);
-      BareMs.push_back(B.FirstFrameMs);
-      AppKb.push_back(A.PeakRssKb);
-      BareKb.push_back(B.PeakRssKb);
+    for (const TProgram& Program : Programs) {
+      RunProbe(Program.Path);  // warms the file cache
+    }
+    for (int Round = 0; Round < kRounds; ++Round) {
+      for (std::size_t I = 0; I < Count; ++I) {
+        TProgram& Program = Programs[(I + static_cast<std::size_t>(Round)) % Count];
+        const TProbeResult Result = RunProbe(Program.Path);
+        Program.Ms.push_back(Result.FirstFrameMs);
+        Program.Kb.push_back(Result.PeakRssKb);
+      }
     }
   }
-  const std::string Suffix = "_" + Label;
-  RecordFigure("startup_app_ms" + Suffix, Median(AppMs));
-  RecordFigure("startup_bare_ms" + Suffix, Median(BareMs));
-  RecordFigure("rss_app_kb" + Suffix, Median(AppKb));
-  RecordFigure("rss_bare_kb" + Suffix, Median(BareKb));
-  State.counters["app_ms"] = Median(AppMs);
-  State.counters["bare_ms"] = Median(BareMs);
+  for (const TProgram& Program : Programs) {
+    const std::string Name = Program.Name;
+    RecordFigure("startup_" + Name + "_ms_" + Label, Median(Program.Ms));
+    RecordFigure("rss_" + Name + "_kb_" + Label, Median(Program.Kb));
+    State.counters[Name + "_ms"] = Median(Program.Ms);
+  }
 }
 BENCHMARK(BM_Startup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
