@@ -180,12 +180,15 @@ class TMemoLines : public TStrings {
     }
 
     // After the user's last line break the next line takes the empty place.
+    // One edit, so that the view takes in the change once.
     int First = Document.blockCount() - 1;
+    Cursor.beginEditBlock();
     if (LastBlockIsLine(Document)) {
       Cursor.insertBlock();
       ++First;
     }
     Cursor.insertText(FPending.Text());
+    Cursor.endEditBlock();
     FPending.Mark(Document, First);
     for (const TPendingLine& Line : FPendingLines) {
       FIndex.Append(Line.Blocks);
