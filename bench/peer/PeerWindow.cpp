@@ -118,6 +118,10 @@ void TPeerWindow::MakeGroup(TGroup& G, QWidget* Box, const char* Number, const c
       Button(Box, RemoveText.constData(), 8, 136, 95, 27), Button(Box, "Resume", 8, 96, 81, 25)};
   G.IdPanel = Panel(Box, "", IdName, 123, 37, 121, 74);
   G.Intervals = Place(new QComboBox(Box), 176, 120, 65, 21);
+  // Editable, as the application's: typed text chooses nothing.
+  G.Intervals->setEditable(true);
+  G.Intervals->setCompleter(nullptr);
+  G.Intervals->setInsertPolicy(QComboBox::NoInsert);
   G.Intervals->addItems({QString::fromUtf8("Стоп"), "100", "500", "1000", "1500", "2000"});
   G.Intervals->setAccessibleName(QStringLiteral("Interval, group ") + Number);
   G.Timer = new QTimer(this);
