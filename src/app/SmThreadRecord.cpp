@@ -2,11 +2,11 @@
 // field (its line prefix), so only its record has an init table.
 #include <cstddef>
 
-#include "ClassRecord.h"
 #include "SmThreadUnit.h"
+#include "ThreadRecord.h"
 
 struct TSmThreadRoutines {
-  static void PassLoop(TObject* Self) asm("smt_TSmThread_PassLoop");
+  static void PassLoop(TObject* Self) asm(SMT_SYMBOL(TSmThread, PassLoop));
 
   static void EmitRecord() __attribute__((used));
 };
@@ -27,24 +27,16 @@ void TSmThreadRoutines::EmitRecord() {
       SMT_EMPTY_CELLS(4)                         // TypeInfo .. DynamicTable
       SMT_CELL(SMT_SYMBOL(TSmThread, name))      // ClassName
       SMT_CELL("%c0")                            // InstanceSize
-      SMT_CELL(SMT_SYMBOL(TThread, record))      // Parent
-      SMT_CELL("smt_TObject_SafeCallException")  //
-      SMT_CELL("smt_TThread_AfterConstruction")  //
-      SMT_CELL("smt_TObject_BeforeDestruction")  //
-      SMT_CELL("smt_TObject_Dispatch")           //
-      SMT_CELL("smt_TObject_DefaultHandler")     //
-      SMT_CELL("smt_TObject_NewInstance")        //
-      SMT_CELL("smt_TObject_FreeInstance")       //
-      SMT_CELL("smt_TThread_Destroy")            //
+      SMT_INHERITED_CELLS(TThread)               // Parent .. Destroy
       SMT_CLASS_REFERENCE(TSmThread)             //
-      SMT_CELL("smt_TThread_DoTerminate")        // slot 1: termination notification
-      SMT_CELL("smt_TSmThread_PassLoop")         // slot 2: the run body
+      SMT_CELL(SMT_TTHREAD_DO_TERMINATE)         // slot 1: termination notification
+      SMT_CELL(SMT_SYMBOL(TSmThread, PassLoop))  // slot 2: the run body
       SMT_LABEL(SMT_SYMBOL(TSmThread, init))     // 18 bytes, packed
       SMT_BYTE("%c1")                            // kind: a record of fields
       SMT_BYTE("0")                              // empty name
       SMT_CELL("0")                              // size
       SMT_CELL("1")                              // field count
-      SMT_CELL("smt_TextTypeReference")          // FLinePrefix: its type
+      SMT_CELL(SMT_TEXT_TYPE_REFERENCE)          // FLinePrefix: its type
       SMT_CELL("%c2")                            // FLinePrefix: its position
       SMT_LABEL(SMT_SYMBOL(TSmThread, name))     //
       SMT_SHORT_STRING("TSmThread")              //

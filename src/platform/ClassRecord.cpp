@@ -10,20 +10,19 @@ namespace {
 
 // The platform's text type as an init table names it: its kind and name.
 __attribute__((used)) void EmitTextTypeInfo() {
-  asm(".pushsection .rodata.smt_TextTypeInfo,\"a\",@progbits\n"
-      ".balign 4\n"
-      ".globl smt_TextTypeReference\n"
-      ".hidden smt_TextTypeReference\n"
-      "smt_TextTypeReference: .long smt_TextTypeInfo\n"
-      "smt_TextTypeInfo:\n"       //
-      SMT_BYTE("%c0")             //
-      SMT_SHORT_STRING("string")  //
+  asm(".pushsection .rodata.smt_TextTypeInfo,\"a\",@progbits\n"  //
+      ".balign 4\n"                                              //
+      SMT_HIDDEN_LABEL(SMT_TEXT_TYPE_REFERENCE)                  //
+      SMT_CELL("smt_TextTypeInfo")                               //
+      SMT_LABEL("smt_TextTypeInfo")                              //
+      SMT_BYTE("%c0")                                            //
+      SMT_SHORT_STRING("string")                                 //
       SMT_RECORD_CLOSE
       :
       : "i"(TypeKindText));
 }
 
-extern const TClassRecordTag TextTypeReferenceCell asm("smt_TextTypeReference")
+extern const TClassRecordTag TextTypeReferenceCell asm(SMT_TEXT_TYPE_REFERENCE)
     __attribute__((visibility("hidden")));
 
 template <typename T>

@@ -81,25 +81,49 @@ constexpr std::int32_t SafeCallUnexpected = static_cast<std::int32_t>(0x8000FFFF
 
 // Assembler pieces for laying a record out. A record's symbols are
 // smt_<Class>_record (cell 1) and smt_<Class>_classref (the class reference),
-// both hidden so that C++ code reaches them without the GOT; routines are
-// referenced by the names their C++ declarations give them with asm labels,
-// because -fPIC refuses routine addresses as immediate operands.
+// both hidden so that C++ code reaches them without the GOT. A routine is
+// smt_<Class>_<Routine>, the asm label its C++ declaration carries, because
+// -fPIC refuses routine addresses as immediate operands.
 #define SMT_SYMBOL(Class, What) "smt_" #Class "_" #What
-#define SMT_RECORD_OPEN(Class) \
-  ".pushsection .rodata.smt_" #Class "_record,\"a\",@progbits\n" \
-  ".balign 4\n"                                                  \
-  ".globl " SMT_SYMBOL(Class, record) "\n"                       \
-  ".hidden " SMT_SYMBOL(Class, record) "\n" SMT_SYMBOL(Class, record) ":\n"
+#define SMT_LABEL(Name) Name ":\n"
+#define SMT_HIDDEN_LABEL(Name) ".globl " Name "\n.hidden " Name "\n" SMT_LABEL(Name)
+#define SMT_RECORD_OPEN(Class)       \
+  ".pushsection .rodata.smt_" #Class \
+  "_record,\"a\",@progbits\n"        \
+  ".balign 4\n" SMT_HIDDEN_LABEL(SMT_SYMBOL(Class, record))
 #define SMT_CELL(Expression) ".long " Expression "\n"
 #define SMT_EMPTY_CELLS(Count) ".fill " #Count ", 4, 0\n"
-#define SMT_CLASS_REFERENCE(Class) \
-  ".globl " SMT_SYMBOL(Class, classref) "\n" \
-  ".hidden " SMT_SYMBOL(Class, classref) "\n" SMT_SYMBOL(Class, classref) ":\n"
-#define SMT_LABEL(Name) Name ":\n"
+#define SMT_CLASS_REFERENCE(Class) SMT_HIDDEN_LABEL(SMT_SYMBOL(Class, classref))
 #define SMT_BYTE(Expression) ".byte " Expression "\n"
 // A length byte and the characters after it.
 #define SMT_SHORT_STRING(Text) ".byte 1f - 0f\n0: .ascii \"" Text "\"\n1:\n"
 #define SMT_RECORD_CLOSE ".popsection\n"
+
+// Cells 12 to 19, the standard routines: each argument names the class whose
+// routine the cell holds, the root's or a descendant's that replaces it.
+#define SMT_ROUTINE_CELLS(OfSafeCallException, OfAfterConstruction, OfBeforeDestruction,          \
+                          OfDispatch, OfDefaultHandler, OfNewInstance, OfFreeInstance, OfDestroy) \
+  SMT_CELL(SMT_SYMBOL(OfSafeCallException, SafeCallException))                                    \
+  SMT_CELL(SMT_SYMBOL(OfAfterConstruction, AfterConstruction))                                    \
+  SMT_CELL(SMT_SYMBOL(OfBeforeDestruction, BeforeDestruction))                                    \
+  SMT_CELL(SMT_SYMBOL(OfDispatch, Dispatch))                                                      \
+  SMT_CELL(SMT_SYMBOL(OfDefaultHandler, DefaultHandler))                                          \
+  SMT_CELL(SMT_SYMBOL(OfNewInstance, NewInstance))                                                \
+  SMT_CELL(SMT_SYMBOL(OfFreeInstance, FreeInstance))                                              \
+  SMT_CELL(SMT_SYMBOL(OfDestroy, Destroy))
+// The routine cells of Class's own record, as its header publishes them.
+#define SMT_ROUTINE_CELLS_OF(Class) SMT_##Class##_ROUTINE_CELLS
+#define SMT_TObject_ROUTINE_CELLS \
+  SMT_ROUTINE_CELLS(TObject, TObject, TObject, TObject, TObject, TObject, TObject, TObject)
+
+// Cells 11 to 19 of a record whose class replaces none of its parent's
+// standard routines: the parent, then the routines as the parent's record has
+// them. Parent's header publishes SMT_<Parent>_ROUTINE_CELLS.
+#define SMT_INHERITED_CELLS(Parent) \
+  SMT_CELL(SMT_SYMBOL(Parent, record)) SMT_ROUTINE_CELLS_OF(Parent)
+
+// What an init table names as a text field's type (see TextTypeReference).
+#define SMT_TEXT_TYPE_REFERENCE "smt_TextTypeReference"
 
 // Declares a record's class reference for C++ code.
 #define SMT_DECLARE_CLASS_REFERENCE(Class, Name)                     \

@@ -10,14 +10,15 @@
 // external linkage so that the other records can name them too.
 struct TObjectRoutines {
   static std::int32_t SafeCallException(TObject* Self, void* ExceptObject,
-                                        void* ExceptAddr) asm("smt_TObject_SafeCallException");
-  static void AfterConstruction(TObject* Self) asm("smt_TObject_AfterConstruction");
-  static void BeforeDestruction(TObject* Self) asm("smt_TObject_BeforeDestruction");
-  static void Dispatch(TObject* Self, void* Message) asm("smt_TObject_Dispatch");
-  static void DefaultHandler(TObject* Self, void* Message) asm("smt_TObject_DefaultHandler");
-  static void* NewInstance(TClass Class) asm("smt_TObject_NewInstance");
-  static void FreeInstance(void* Instance) asm("smt_TObject_FreeInstance");
-  static void Destroy(TObject* Self) asm("smt_TObject_Destroy");
+                                        void* ExceptAddr) asm(SMT_SYMBOL(TObject,
+                                                                         SafeCallException));
+  static void AfterConstruction(TObject* Self) asm(SMT_SYMBOL(TObject, AfterConstruction));
+  static void BeforeDestruction(TObject* Self) asm(SMT_SYMBOL(TObject, BeforeDestruction));
+  static void Dispatch(TObject* Self, void* Message) asm(SMT_SYMBOL(TObject, Dispatch));
+  static void DefaultHandler(TObject* Self, void* Message) asm(SMT_SYMBOL(TObject, DefaultHandler));
+  static void* NewInstance(TClass Class) asm(SMT_SYMBOL(TObject, NewInstance));
+  static void FreeInstance(void* Instance) asm(SMT_SYMBOL(TObject, FreeInstance));
+  static void Destroy(TObject* Self) asm(SMT_SYMBOL(TObject, Destroy));
 
   static void EmitRecord() __attribute__((used));
 };
@@ -90,23 +91,16 @@ void TObjectRoutines::FreeInstance(void* Instance) {
 }
 
 void TObjectRoutines::EmitRecord() {
-  asm(SMT_RECORD_OPEN(TObject)                   //
-      SMT_CELL(SMT_SYMBOL(TObject, classref))    // SelfPtr
-      SMT_EMPTY_CELLS(7)                         // IntfTable .. DynamicTable
-      SMT_CELL(SMT_SYMBOL(TObject, name))        // ClassName
-      SMT_CELL("%c0")                            // InstanceSize
-      SMT_CELL("0")                              // Parent
-      SMT_CELL("smt_TObject_SafeCallException")  //
-      SMT_CELL("smt_TObject_AfterConstruction")  //
-      SMT_CELL("smt_TObject_BeforeDestruction")  //
-      SMT_CELL("smt_TObject_Dispatch")           //
-      SMT_CELL("smt_TObject_DefaultHandler")     //
-      SMT_CELL("smt_TObject_NewInstance")        //
-      SMT_CELL("smt_TObject_FreeInstance")       //
-      SMT_CELL("smt_TObject_Destroy")            //
-      SMT_CLASS_REFERENCE(TObject)               // no slots: the name starts here
-      SMT_LABEL(SMT_SYMBOL(TObject, name))       //
-      SMT_SHORT_STRING("TObject")                //
+  asm(SMT_RECORD_OPEN(TObject)                 //
+      SMT_CELL(SMT_SYMBOL(TObject, classref))  // SelfPtr
+      SMT_EMPTY_CELLS(7)                       // IntfTable .. DynamicTable
+      SMT_CELL(SMT_SYMBOL(TObject, name))      // ClassName
+      SMT_CELL("%c0")                          // InstanceSize
+      SMT_CELL("0")                            // Parent
+      SMT_ROUTINE_CELLS_OF(TObject)            // SafeCallException .. Destroy
+      SMT_CLASS_REFERENCE(TObject)             // no slots: the name starts here
+      SMT_LABEL(SMT_SYMBOL(TObject, name))     //
+      SMT_SHORT_STRING("TObject")              //
       SMT_RECORD_CLOSE
       :
       : "i"(sizeof(TObject)));

@@ -1,13 +1,13 @@
 // The thread class's record. Its own routines are the start after
 // construction, the destruction that waits for the thread, the termination
 // notification and, for the abstract run body, the abstract-method error.
-#include "ClassRecord.h"
+#include "ThreadRecord.h"
 #include "Thread.h"
 
 struct TThreadRoutines {
-  static void AfterConstruction(TObject* Self) asm("smt_TThread_AfterConstruction");
-  static void Destroy(TObject* Self) asm("smt_TThread_Destroy");
-  static void DoTerminate(TObject* Self) asm("smt_TThread_DoTerminate");
+  static void AfterConstruction(TObject* Self) asm(SMT_SYMBOL(TThread, AfterConstruction));
+  static void Destroy(TObject* Self) asm(SMT_SYMBOL(TThread, Destroy));
+  static void DoTerminate(TObject* Self) asm(SMT_SYMBOL(TThread, DoTerminate));
 
   static void EmitRecord() __attribute__((used));
 };
@@ -27,25 +27,18 @@ void TThreadRoutines::DoTerminate(TObject* Self) {
 }
 
 void TThreadRoutines::EmitRecord() {
-  asm(SMT_RECORD_OPEN(TThread)                   //
-      SMT_CELL(SMT_SYMBOL(TThread, classref))    // SelfPtr
-      SMT_EMPTY_CELLS(7)                         // IntfTable .. DynamicTable
-      SMT_CELL(SMT_SYMBOL(TThread, name))        // ClassName
-      SMT_CELL("%c0")                            // InstanceSize
-      SMT_CELL(SMT_SYMBOL(TObject, record))      // Parent
-      SMT_CELL("smt_TObject_SafeCallException")  //
-      SMT_CELL("smt_TThread_AfterConstruction")  //
-      SMT_CELL("smt_TObject_BeforeDestruction")  //
-      SMT_CELL("smt_TObject_Dispatch")           //
-      SMT_CELL("smt_TObject_DefaultHandler")     //
-      SMT_CELL("smt_TObject_NewInstance")        //
-      SMT_CELL("smt_TObject_FreeInstance")       //
-      SMT_CELL("smt_TThread_Destroy")            //
-      SMT_CLASS_REFERENCE(TThread)               //
-      SMT_CELL("smt_TThread_DoTerminate")        // slot 1: termination notification
-      SMT_CELL("smt_AbstractError")              // slot 2: the run body, abstract
-      SMT_LABEL(SMT_SYMBOL(TThread, name))       //
-      SMT_SHORT_STRING("TThread")                //
+  asm(SMT_RECORD_OPEN(TThread)                 //
+      SMT_CELL(SMT_SYMBOL(TThread, classref))  // SelfPtr
+      SMT_EMPTY_CELLS(7)                       // IntfTable .. DynamicTable
+      SMT_CELL(SMT_SYMBOL(TThread, name))      // ClassName
+      SMT_CELL("%c0")                          // InstanceSize
+      SMT_CELL(SMT_SYMBOL(TObject, record))    // Parent
+      SMT_ROUTINE_CELLS_OF(TThread)            // SafeCallException .. Destroy
+      SMT_CLASS_REFERENCE(TThread)             //
+      SMT_CELL(SMT_TTHREAD_DO_TERMINATE)       // slot 1: termination notification
+      SMT_CELL("smt_AbstractError")            // slot 2: the run body, abstract
+      SMT_LABEL(SMT_SYMBOL(TThread, name))     //
+      SMT_SHORT_STRING("TThread")              //
       SMT_RECORD_CLOSE
       :
       : "i"(sizeof(TThread)));
