@@ -5,6 +5,20 @@
 // virtual-method slot), the slots, and the tables packed byte against byte.
 // Every executable is linked at a fixed image base below 4 GiB, so the
 // addresses of records and routines fit the 32-bit cells.
+//
+// Which file lays out which record, and what each exports:
+//   ObjectRecord.cpp  the root's record: TObject::ClassInfo (System.h), and the
+//                     root's standard routines of cells 12 to 19, named by
+//                     SMT_TObject_ROUTINE_CELLS.
+//   ThreadRecord.cpp  the thread class's record: TThread::ClassInfo (Thread.h),
+//                     and the routines and slot a derived record inherits,
+//                     named by ThreadRecord.h.
+//   ClassRecord.cpp   the text type's information (SMT_TEXT_TYPE_REFERENCE);
+//                     the readers and AbstractErrorRoutine below, and
+//                     ClassNameOf and ParentOf (System.h).
+//   System.cpp        TObject::Destroy, the C++ method, which no cell holds.
+// A derived class lays out its own record beside itself and names nothing of
+// its ancestors' records but what ClassRecord.h and ThreadRecord.h publish.
 #pragma once
 
 #include <cstdint>

@@ -30,6 +30,9 @@ std::int32_t TObjectRoutines::SafeCallException(TObject*, void*, void*) {
 void TObjectRoutines::AfterConstruction(TObject*) {}
 void TObjectRoutines::BeforeDestruction(TObject*) {}
 void TObjectRoutines::DefaultHandler(TObject*, void*) {}
+// The root holds nothing to release, and returning the memory is FreeInstance's
+// part (cell 18): freeing here would free the instance twice, or free a block
+// that NewInstance made and no C++ constructor ever ran on.
 void TObjectRoutines::Destroy(TObject*) {}
 
 // A message starts with its 16-bit number. A negative index names a dynamic

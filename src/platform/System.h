@@ -20,9 +20,12 @@ class TObject {
   // does that here, before any member of a derived class is gone.
   virtual void Destroy();
 
+  // The root's record, laid out in ObjectRecord.cpp.
   static TClass ClassInfo();
   virtual TClass ClassType() const { return ClassInfo(); }
 };
+
+// These two read a record; they live in ClassRecord.cpp.
 
 // The name held by the class-name string of a record (each byte read as a
 // Windows-1251 character, returned in UTF-8).
