@@ -4,11 +4,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <string>
 #include <vector>
 
+#include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
@@ -298,6 +301,67 @@ TEST_F(MemoTest, AHundredThousandLinesAreAllKeptInOrder) {
   for (int I : {0, 1, 4095, 4096, 65535, 65536, 99999}) {
     EXPECT_EQ(Memo->Lines()->Strings(I), LineText(I)) << "line " << I;
   }
+}
+
+// Each setting shows just the bars it names, whether the text fits or not,
+// and replaces the setting before it.
+TEST_F(MemoTest, ScrollBarsShowJustTheBarsSet) {
+  struct TCase {
+    TScrollStyle Style;
+    const char* Name;
+    bool Vertical;
+    bool Horizontal;
+  };
+  const TCase Cases[] = {
+      {ssNone, "ssNone", false, false},
+      {ssHorizontal, "ssHorizontal", false, true},
+      {ssBoth, "ssBoth", true, true},
+      {ssVertical, "ssVertical", true, false},
+      {ssHorizontal, "ssHorizontal", false, true},
+      {ssNone, "ssNone", false, false},
+  };
+  Memo->SetWordWrap(false);
+  for (bool Overflowing : {false, true}) {
+    if (Overflowing) {
+      for (int I = 0; I < 100; ++I) {
+        Memo->Lines()->Add("line " + std::string(100, 'x'));
+      }
+      ASSERT_TRUE(LoopUntil([&] {
+        return Edit()->verticalScrollBar()->maximum() > 0 &&
+               Edit()->horizontalScrollBar()->maximum() > 0;
+      }));
+    }
+    for (const TCase& Case : Cases) {
+      SCOPED_TRACE(std::string(Case.Name) + (Overflowing ? ", more text than fits" : ", no text"));
+      Memo->SetScrollBars(Case.Style);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(Edit()->verticalScrollBar()->isVisible(), Case.Vertical);
+      EXPECT_EQ(Edit()->horizontalScrollBar()->isVisible(), Case.Horizontal);
+    }
+  }
+}
+
+// A memo whose window went with the panel it stood on keeps its lines and
+// takes more; its document goes with the memo.
+TEST_F(MemoTest, OutlivesItsWindowAndTakesItsLinesAlongWhenFreed) {
+  auto* Panel = Make<TPanel>(Form, 0, 0, 400, 300);
+  auto* OnPanel = new TMemo(Form);
+  OnPanel->SetParent(Panel);
+  OnPanel->Lines()->Add("before");
+  QCoreApplication::processEvents();
+  const QPointer<QTextDocument> Document = WidgetAs<QPlainTextEdit>(*OnPanel)->document();
+  ASSERT_EQ(Document->toPlainText(), QString("before"));
+
+  Panel->Destroy();
+  ASSERT_EQ(WidgetOf(*OnPanel), nullptr);
+  OnPanel->Lines()->Add("after");
+  QCoreApplication::processEvents();
+  ASSERT_EQ(OnPanel->Lines()->Count(), 2);
+  EXPECT_EQ(OnPanel->Lines()->Strings(0), "before");
+  EXPECT_EQ(OnPanel->Lines()->Strings(1), "after");
+
+  OnPanel->Destroy();
+  EXPECT_TRUE(Document.isNull()) << "the document outlived its memo";
 }
 
 }  // namespace
