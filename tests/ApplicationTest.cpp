@@ -58,6 +58,7 @@ TEST(ApplicationRunTest, ClosingTheMainFormEndsRunAfterTheMessagesAlreadyWaiting
   EXPECT_TRUE(WaitingRan);
   EXPECT_TRUE(RequestRan);
   Main->Destroy();
+  EXPECT_EQ(Application->MainForm(), nullptr) << "a destroyed main form stays the main form";
   Second->Destroy();
 }
 

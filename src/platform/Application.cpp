@@ -16,6 +16,7 @@
 #include <iterator>
 
 #include "ControlsQt.h"
+#include "Dispatch.h"
 #include "Forms.h"
 #include "SyncQueue.h"
 
@@ -179,6 +180,7 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
   QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                    FPeer->WakeNotifier.get(), [&Queue] { Queue.RunPending(); });
   FPeer->WatchEndSignals(*this);
+  SetErrorSink([this](const Exception& E) { ShowException(E); });
   Application = this;
 }
 
@@ -186,11 +188,18 @@ TApplication::~TApplication() {
   // Forms and controls go while the toolkit still stands; the queue and
   // whatever a waiting worker may touch are left alone.
   DestroyComponents();
+  SetErrorSink(nullptr);
   FPeer->UnwatchEndSignals();
   FPeer->WakeNotifier.reset();
   FPeer->App.reset();
   if (Application == this) {
     Application = nullptr;
+  }
+}
+
+void TApplication::ComponentRemoved(TComponent* Component) {
+  if (Component == FMainForm) {
+    FMainForm = nullptr;
   }
 }
 

@@ -55,9 +55,11 @@ void TComponent::Destroy() {
 
 void TComponent::LeaveOwner() {
   if (FOwner != nullptr) {
-    auto& Siblings = FOwner->FComponents;
+    TComponent* Owner = FOwner;
+    auto& Siblings = Owner->FComponents;
     Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());
     FOwner = nullptr;
+    Owner->ComponentRemoved(this);
   }
 }
 

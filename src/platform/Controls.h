@@ -43,6 +43,9 @@ class TComponent : public TObject {
   // Destroys the owned components, the last made first. Classes whose owned
   // components refer back to them call this before their own state goes.
   void DestroyComponents();
+  // Called on the owner when an owned component leaves it. One destroyed
+  // through Destroy leaves before its destructor runs.
+  virtual void ComponentRemoved(TComponent* /*Component*/) {}
 
  private:
   void LeaveOwner();

@@ -2,21 +2,31 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 #include "Forms.h"
-#include "SysUtils.h"
 
 namespace {
 
+// Read and written on the main thread only.
+TErrorSink& Sink() {
+  static TErrorSink Installed;
+  return Installed;
+}
+
 void Report(const Exception& E) {
-  if (Application != nullptr) {
-    Application->ShowException(E);
+  if (Sink()) {
+    Sink()(E);
   } else {
     std::fprintf(stderr, "%s\n", ErrorBoxText(E.Message()).c_str());
   }
 }
 
 }  // namespace
+
+void SetErrorSink(TErrorSink Sink) {
+  ::Sink() = std::move(Sink);
+}
 
 void DispatchEvent(const TNotifyEvent& Handler, TObject* Sender) {
   if (!Handler) {

@@ -56,9 +56,6 @@ TForm::TForm(TComponent* Owner) : TWinControl(Owner) {
 }
 
 TForm::~TForm() {
-  if (Application != nullptr && Application->FMainForm == this) {
-    Application->FMainForm = nullptr;
-  }
   // The controls go first, while the form they stand in is whole.
   DestroyComponents();
 }

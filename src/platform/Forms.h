@@ -187,9 +187,11 @@ class TApplication : public TComponent {
   // The modal error box: error icon, one OK button, Title as its caption.
   void ShowException(const Exception& E);
 
+ protected:
+  void ComponentRemoved(TComponent* Component) override;
+
  private:
   friend struct TApplicationPeer;
-  friend class TForm;
   std::unique_ptr<TApplicationPeer> FPeer;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;

@@ -1,9 +1,18 @@
 // The one way a handler is called (clicks, combo choices, timer ticks).
 #pragma once
 
-#include "Classes.h"
+#include <functional>
 
-// Calls Handler(Sender) if it is set. Whatever escapes it is shown in the
-// application's error box and goes no further. Sender is not touched after
-// the handler returns, since a handler may destroy what raised it.
+#include "Classes.h"
+#include "SysUtils.h"
+
+// Calls Handler(Sender) if it is set. Whatever escapes it goes to the error
+// sink and no further. Sender is not touched after the handler returns, since
+// a handler may destroy what raised it.
 void DispatchEvent(const TNotifyEvent& Handler, TObject* Sender);
+
+// Where DispatchEvent reports what escaped a handler: the application installs
+// its error box here while it stands. Without a sink (empty), the error box's
+// text goes to stderr as one line. Main thread only.
+using TErrorSink = std::function<void(const Exception&)>;
+void SetErrorSink(TErrorSink Sink);
