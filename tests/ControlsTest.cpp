@@ -126,6 +126,78 @@ TEST_F(ComboBoxTest, ChoosingTheSameItemAgainRaisesOnClickAgain) {
   EXPECT_EQ(Chosen, (std::vector<int>{0}));
 }
 
+// The ways a user chooses an item, each with real input.
+enum class TChoice { ArrowKey, DropDownClick, DropDownReturn };
+// What the handler of the choice destroys.
+enum class TVictim { TheList, ThePanelItStandsIn };
+
+class ComboBoxChoiceTest : public ComboBoxTest,
+                           public ::testing::WithParamInterface<std::tuple<TChoice, TVictim>> {
+ protected:
+  // The key's release goes where a real one would: to the widget that has
+  // the focus when it comes.
+  static void PressKey(QWidget* Target, Qt::Key Key) {
+    QTest::keyPress(Target, Key);
+    QTest::keyRelease(QApplication::focusWidget(), Key);
+  }
+
+  void Choose() {
+    const TChoice Way = std::get<0>(GetParam());
+    if (Way == TChoice::ArrowKey) {
+      Focus();
+      PressKey(QApplication::focusWidget(), Qt::Key_Down);
+      return;
+    }
+    Box()->showPopup();
+    QAbstractItemView* View = Box()->view();
+    ASSERT_TRUE(LoopUntil([&] { return View->isVisible(); }));
+    if (Way == TChoice::DropDownReturn) {
+      PressKey(View, Qt::Key_Return);
+    } else {
+      const QRect Item = View->visualRect(View->model()->index(2, 0));
+      QTest::mouseClick(View->viewport(), Qt::LeftButton, {}, Item.center(),
+                        QApplication::doubleClickInterval() + 50);
+    }
+  }
+};
+
+std::string ChoiceName(const std::tuple<TChoice, TVictim>& Case) {
+  static const char* const Ways[] = {"ArrowKey", "DropDownClick", "DropDownReturn"};
+  static const char* const Victims[] = {"List", "Panel"};
+  return std::string(Ways[static_cast<int>(std::get<0>(Case))]) +
+         Victims[static_cast<int>(std::get<1>(Case))];
+}
+
+TEST_P(ComboBoxChoiceTest, HandlerMayDestroyTheListThatRaisedItOrItsPanel) {
+  TComponent* Victim = Combo;
+  if (std::get<1>(GetParam()) == TVictim::ThePanelItStandsIn) {
+    // The list stays owned by the form, as a design makes it, so the panel's
+    // widget still holds the list's when the panel goes.
+    auto* Panel = Make<TPanel>(Form, 0, 0, 200, 100);
+    Combo->SetParent(Panel);
+    Victim = Panel;
+  }
+  QPointer<QWidget> Widget = WidgetOf(*Combo);
+  int Clicks = 0;
+  Combo->OnClick = [&](TObject*) {
+    ++Clicks;
+    Victim->Destroy();
+  };
+  Choose();
+  ASSERT_TRUE(LoopUntil([&] { return Clicks > 0; }));
+  FlushDeferredDeletes();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Widget, nullptr);
+  EXPECT_EQ(Form->ControlCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ComboBoxChoiceTest,
+    ::testing::Combine(::testing::Values(TChoice::ArrowKey, TChoice::DropDownClick,
+                                         TChoice::DropDownReturn),
+                       ::testing::Values(TVictim::TheList, TVictim::ThePanelItStandsIn)),
+    [](const auto& Info) { return ChoiceName(Info.param); });
+
 TEST_F(ComboBoxTest, EditingTheTextLeavesNoItemChosenWithoutOnClick) {
   Focus();
   QLineEdit* Edit = Box()->lineEdit();

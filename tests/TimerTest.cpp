@@ -109,6 +109,22 @@ TEST(TimerTest, TicksThatFallDueWhileTheMainThreadIsBusyDoNotPileUp) {
   EXPECT_GE(Gap, 20) << "a second late tick followed at once";
 }
 
+TEST(TimerTest, HandlerMayDestroyTheTimerThatTicked) {
+  auto* Timer = new TTimer(nullptr);
+  int Ticks = 0;
+  Timer->OnTimer = [&](TObject* Sender) {
+    ++Ticks;
+    Sender->Destroy();
+  };
+  Timer->SetInterval(10);
+  ASSERT_TRUE(LoopUntil([&] { return Ticks > 0; }));
+  FlushDeferredDeletes();
+  TTickLog Reference;
+  Reference.Timer->SetInterval(10);
+  ASSERT_TRUE(LoopUntil([&] { return Reference.Ticks.size() >= 5; }));
+  EXPECT_EQ(Ticks, 1);
+}
+
 TEST(TimerTest, ATimerThatCannotStartReportsNotEnoughTimers) {
   // A thread without an event loop has no system timer to give.
   std::string Message;

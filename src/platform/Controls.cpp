@@ -9,25 +9,41 @@
 
 namespace {
 
-// A count, since a modal box inside a handler may dispatch the same widget again.
-const char* const kDispatchDepth = "smtDispatchDepth";
+// The innermost open scope of this thread; each scope links to the one it is
+// nested in.
+thread_local TDispatchScope* GInnermostScope = nullptr;
 
 }  // namespace
 
-void DispatchWidgetEvent(QObject* Widget, const TNotifyEvent& Handler, TObject* Sender) {
-  QPointer<QObject> Guard(Widget);
-  Widget->setProperty(kDispatchDepth, Widget->property(kDispatchDepth).toInt() + 1);
-  DispatchEvent(Handler, Sender);
-  if (Guard) {
-    Guard->setProperty(kDispatchDepth, Guard->property(kDispatchDepth).toInt() - 1);
+TDispatchScope::TDispatchScope(QObject* Object) : FObject(Object), FOuter(GInnermostScope) {
+  GInnermostScope = this;
+}
+
+TDispatchScope::~TDispatchScope() {
+  GInnermostScope = FOuter;
+}
+
+bool TDispatchScope::Covers(const QObject* Object) {
+  for (const TDispatchScope* Scope = GInnermostScope; Scope != nullptr; Scope = Scope->FOuter) {
+    for (const QObject* Inner = Scope->FObject.data(); Inner != nullptr; Inner = Inner->parent()) {
+      if (Inner == Object) {
+        return true;
+      }
+    }
   }
+  return false;
+}
+
+void DispatchWidgetEvent(QObject* Object, const TNotifyEvent& Handler, TObject* Sender) {
+  const TDispatchScope Scope(Object);
+  DispatchEvent(Handler, Sender);
 }
 
 void DeleteQtObject(QObject* Object) {
   if (Object == nullptr) {
     return;
   }
-  if (Object->property(kDispatchDepth).toInt() > 0) {
+  if (TDispatchScope::Covers(Object)) {
     if (auto* Widget = qobject_cast<QWidget*>(Object)) {
       Widget->hide();
     }
