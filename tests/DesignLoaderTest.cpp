@@ -92,14 +92,12 @@ class TSampleForm : public TForm {
 
  protected:
   TFieldTable Fields() override {
-    return {Field("Panel1", Panel1), Field("Label1", Label1), Field("Button1", Button1),
-            Field("Edit1", Edit1),   Field("Memo1", Memo1),   Field("ComboBox1", ComboBox1),
-            Field("Timer1", Timer1)};
+    return {SMT_FIELD(Panel1), SMT_FIELD(Label1),    SMT_FIELD(Button1), SMT_FIELD(Edit1),
+            SMT_FIELD(Memo1),  SMT_FIELD(ComboBox1), SMT_FIELD(Timer1)};
   }
   THandlerTable Handlers() override {
-    return {Handler("Button1Click", &TSampleForm::Button1Click),
-            Handler("ComboBox1Click", &TSampleForm::ComboBox1Click),
-            Handler("Timer1Timer", &TSampleForm::Timer1Timer)};
+    return {SMT_HANDLER(TSampleForm, Button1Click), SMT_HANDLER(TSampleForm, ComboBox1Click),
+            SMT_HANDLER(TSampleForm, Timer1Timer)};
   }
 };
 

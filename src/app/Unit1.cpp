@@ -169,34 +169,23 @@ void TForm1::Button3Click(TObject*) {
 }
 
 TFieldTable TForm1::Fields() {
-  return {Field("Memo1", Memo1),       Field("Panel3", Panel3),       Field("Button1", Button1),
-          Field("Button2", Button2),   Field("Button4", Button4),     Field("Button5", Button5),
-          Field("Panel1", Panel1),     Field("Label3", Label3),       Field("Panel2", Panel2),
-          Field("Label4", Label4),     Field("Button6", Button6),     Field("Button7", Button7),
-          Field("Button8", Button8),   Field("Button9", Button9),     Field("Panel4", Panel4),
-          Field("Panel5", Panel5),     Field("Label1", Label1),       Field("Label2", Label2),
-          Field("Edit4", Edit4),       Field("Edit5", Edit5),         Field("Button3", Button3),
-          Field("Memo2", Memo2),       Field("ComboBox1", ComboBox1), Field("ComboBox2", ComboBox2),
-          Field("Button10", Button10), Field("Timer1", Timer1),       Field("Timer2", Timer2),
-          Field("Button11", Button11), Field("Label5", Label5),       Field("Label6", Label6),
-          Field("Button12", Button12)};
+  return {SMT_FIELD(Memo1),    SMT_FIELD(Panel3),  SMT_FIELD(Button1),   SMT_FIELD(Button2),
+          SMT_FIELD(Button4),  SMT_FIELD(Button5), SMT_FIELD(Panel1),    SMT_FIELD(Label3),
+          SMT_FIELD(Panel2),   SMT_FIELD(Label4),  SMT_FIELD(Button6),   SMT_FIELD(Button7),
+          SMT_FIELD(Button8),  SMT_FIELD(Button9), SMT_FIELD(Panel4),    SMT_FIELD(Panel5),
+          SMT_FIELD(Label1),   SMT_FIELD(Label2),  SMT_FIELD(Edit4),     SMT_FIELD(Edit5),
+          SMT_FIELD(Button3),  SMT_FIELD(Memo2),   SMT_FIELD(ComboBox1), SMT_FIELD(ComboBox2),
+          SMT_FIELD(Button10), SMT_FIELD(Timer1),  SMT_FIELD(Timer2),    SMT_FIELD(Button11),
+          SMT_FIELD(Label5),   SMT_FIELD(Label6),  SMT_FIELD(Button12)};
 }
 
 THandlerTable TForm1::Handlers() {
-  return {Handler("Button1Click", &TForm1::Button1Click),
-          Handler("Button2Click", &TForm1::Button2Click),
-          Handler("Button3Click", &TForm1::Button3Click),
-          Handler("Button4Click", &TForm1::Button4Click),
-          Handler("Button5Click", &TForm1::Button5Click),
-          Handler("Button6Click", &TForm1::Button6Click),
-          Handler("Button7Click", &TForm1::Button7Click),
-          Handler("Button8Click", &TForm1::Button8Click),
-          Handler("Button9Click", &TForm1::Button9Click),
-          Handler("ComboBox1Click", &TForm1::ComboBox1Click),
-          Handler("ComboBox2Click", &TForm1::ComboBox2Click),
-          Handler("Button10Click", &TForm1::Button10Click),
-          Handler("Timer1Timer", &TForm1::Timer1Timer),
-          Handler("Timer2Timer", &TForm1::Timer2Timer),
-          Handler("Button11Click", &TForm1::Button11Click),
-          Handler("Button12Click", &TForm1::Button12Click)};
+  return {SMT_HANDLER(TForm1, Button1Click),   SMT_HANDLER(TForm1, Button2Click),
+          SMT_HANDLER(TForm1, Button3Click),   SMT_HANDLER(TForm1, Button4Click),
+          SMT_HANDLER(TForm1, Button5Click),   SMT_HANDLER(TForm1, Button6Click),
+          SMT_HANDLER(TForm1, Button7Click),   SMT_HANDLER(TForm1, Button8Click),
+          SMT_HANDLER(TForm1, Button9Click),   SMT_HANDLER(TForm1, ComboBox1Click),
+          SMT_HANDLER(TForm1, ComboBox2Click), SMT_HANDLER(TForm1, Button10Click),
+          SMT_HANDLER(TForm1, Timer1Timer),    SMT_HANDLER(TForm1, Timer2Timer),
+          SMT_HANDLER(TForm1, Button11Click),  SMT_HANDLER(TForm1, Button12Click)};
 }

@@ -11,12 +11,9 @@
 //     void Button1Click(TObject* Sender);
 //     void Timer1Timer(TObject* Sender);
 //    protected:
-//     TFieldTable Fields() override {
-//       return {Field("Button1", Button1), Field("Timer1", Timer1)};
-//     }
+//     TFieldTable Fields() override { return {SMT_FIELD(Button1), SMT_FIELD(Timer1)}; }
 //     THandlerTable Handlers() override {
-//       return {Handler("Button1Click", &TForm1::Button1Click),
-//               Handler("Timer1Timer", &TForm1::Timer1Timer)};
+//       return {SMT_HANDLER(TForm1, Button1Click), SMT_HANDLER(TForm1, Timer1Timer)};
 //     }
 //   };
 //
@@ -115,6 +112,8 @@ class TForm : public TWinControl {
   // fields, applies their properties and binds their events. No handler runs.
   void LoadDesign(const TFormDesign& Design);
 
+  // The tables, written with SMT_FIELD and SMT_HANDLER so that each bound
+  // name is its member's own identifier.
   virtual TFieldTable Fields() { return {}; }
   virtual THandlerTable Handlers() { return {}; }
 
@@ -150,6 +149,10 @@ class TForm : public TWinControl {
 
   friend class TDesignLoader;
 };
+
+// A form's control field and handler, each bound under its identifier.
+#define SMT_FIELD(Name) Field(#Name, Name)
+#define SMT_HANDLER(Class, Name) Handler(#Name, &Class::Name)
 
 struct TApplicationPeer;
 
@@ -191,7 +194,11 @@ class TApplication : public TComponent {
   void ComponentRemoved(TComponent* Component) override;
 
  private:
-  friend struct TApplicationPeer;
+  friend  // A form's control field and handler, each bound under its identifier.
+#define SMT_FIELD(Name) Field(#Name, Name)
+#define SMT_HANDLER(Class, Name) Handler(#Name, &Class::Name)
+
+      struct TApplicationPeer;
   std::unique_ptr<TApplicationPeer> FPeer;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
