@@ -194,11 +194,7 @@ class TApplication : public TComponent {
   void ComponentRemoved(TComponent* Component) override;
 
  private:
-  friend  // A form's control field and handler, each bound under its identifier.
-#define SMT_FIELD(Name) Field(#Name, Name)
-#define SMT_HANDLER(Class, Name) Handler(#Name, &Class::Name)
-
-      struct TApplicationPeer;
+  friend struct TApplicationPeer;
   std::unique_ptr<TApplicationPeer> FPeer;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;
