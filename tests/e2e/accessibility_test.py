@@ -3,7 +3,6 @@ window and its controls with their roles, names and states, the interval lists
 announced by their purpose with their current item apart, an identity edit that
 comes and goes with its worker, and the texts of the lists and edits."""
 
-import argparse
 
 import a11y
 import desktop
@@ -168,12 +167,7 @@ def check_report(frame, d):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--screenshots")
-    args = parser.parse_args()
-
-    with desktop.Desktop(args.binary, args.screenshots, "accessibility") as d:
+    with desktop.from_command_line("accessibility") as d:
         with a11y.Bus(d.env["XDG_RUNTIME_DIR"], d.home) as bus:
             d.start_app(**a11y.ACCESSIBLE_ENV, **bus.env)
             frame = check_window(a11y.application(d.app.pid))

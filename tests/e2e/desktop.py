@@ -6,6 +6,7 @@ application process. Input is real X input (xdotool), text comes back through
 the clipboard (xclip), and the close request is the one a window manager sends.
 """
 
+import argparse
 import ctypes
 import ctypes.util
 import os
@@ -129,6 +130,15 @@ def send_close_request(display, window):
         x11.XFlush(dpy)
     finally:
         x11.XCloseDisplay(dpy)
+
+
+def from_command_line(name):
+    """A Desktop for the --binary and --screenshots given on the command line."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--screenshots")
+    args = parser.parse_args()
+    return Desktop(args.binary, args.screenshots, name)
 
 
 class Desktop:

@@ -2,7 +2,6 @@
 is refused: the program's file name as caption, an error icon, the message
 with its full stop, closed with OK by Return or by a click; the window carries on."""
 
-import argparse
 import os
 
 import desktop
@@ -51,12 +50,7 @@ def box_for(d, button, close, tag):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--screenshots")
-    args = parser.parse_args()
-
-    with desktop.Desktop(args.binary, args.screenshots, "error-box") as d:
+    with desktop.from_command_line("error-box") as d:
         d.start_app(SMT_FAIL_THREAD_CREATE="EAGAIN")
         before = red_pixels(d.pixels(d.window))
         if before >= 50:

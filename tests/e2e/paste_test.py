@@ -4,7 +4,6 @@ the selection, after their owner has exited, while they hold only an image,
 and while they hold a lot of text: the program lives, nothing that is not
 text is pasted, and text is pasted whole."""
 
-import argparse
 import subprocess
 import time
 
@@ -113,12 +112,7 @@ def pasted_whole(d, field, before, big, how):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--screenshots")
-    args = parser.parse_args()
-
-    with desktop.Desktop(args.binary, args.screenshots, "paste") as d:
+    with desktop.from_command_line("paste") as d:
         d.start_app()
         for selection in SELECTIONS:
             if targets(d, selection) is not None:

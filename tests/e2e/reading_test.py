@@ -2,7 +2,6 @@
 100 ms: a view scrolled up stays on its line, a mouse selection stays and
 copies exactly, and select-all and copy always give the whole list in order."""
 
-import argparse
 import time
 
 import desktop
@@ -56,12 +55,7 @@ def primary(d):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--screenshots")
-    args = parser.parse_args()
-
-    with desktop.Desktop(args.binary, args.screenshots, "reading") as d:
+    with desktop.from_command_line("reading") as d:
         d.start_app()
         d.click("Button1")
         d.click("Button6")

@@ -4,7 +4,6 @@ ends it (Return, Tab or a click elsewhere), a wheel turn over a list without
 the keyboard focus changes nothing, and over the focused list each notch
 steps one item as the arrow keys do."""
 
-import argparse
 
 import desktop
 import session
@@ -62,12 +61,7 @@ def wheel_with_focus_steps_like_the_arrows(d, lines):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--screenshots")
-    args = parser.parse_args()
-
-    with desktop.Desktop(args.binary, args.screenshots, "typing-wheel") as d:
+    with desktop.from_command_line("typing-wheel") as d:
         d.start_app()
         d.click("Button1", "Button6")
         session.wait_lines(d, {1: 1, 2: 1})
