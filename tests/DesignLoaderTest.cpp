@@ -3,11 +3,23 @@
 
 #include <QTest>
 #include <algorithm>
+#include <cstring>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "support/TestForm.h"
+
+namespace {
+
+// The kind whose making the seam refuses; none when null.
+const char* GRefusedKind = nullptr;
+
+}  // namespace
+
+extern "C" int SmtSeamControlCreateError(const char* ClassName) {
+  return GRefusedKind != nullptr && std::strcmp(ClassName, GRefusedKind) == 0 ? 1 : 0;
+}
 
 namespace {
 
@@ -144,6 +156,17 @@ TEST(DesignLoaderTest, BindsEventsToTheNamedHandlers) {
   Form->Destroy();
 }
 
+// The message with which creating a form of the design fails; empty when the
+// form was made.
+std::string CreationFailure(const TFormDesign& Design) {
+  try {
+    new TSampleForm(Application, Design);
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return {};
+}
+
 struct TBrokenCase {
   const char* Name;
   std::function<void(TFormDesign&)> Break;
@@ -155,12 +178,7 @@ class DesignErrorTest : public ::testing::TestWithParam<TBrokenCase> {};
 TEST_P(DesignErrorTest, FailsTheFormsCreationNamingWhatIsWrong) {
   TFormDesign Design = SampleDesign();
   GetParam().Break(Design);
-  std::string Message;
-  try {
-    new TSampleForm(Application, Design);
-  } catch (const Exception& E) {
-    Message = E.Message();
-  }
+  const std::string Message = CreationFailure(Design);
   ASSERT_FALSE(Message.empty()) << "the form was created";
   for (const std::string& Word : GetParam().Named) {
     EXPECT_NE(Message.find(Word), std::string::npos) << Message;
@@ -231,5 +249,24 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TFormDesign& D) { D.Events[0].Control = "Button2"; },
                     {"Button2"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The design's components are made the one way every component is made, so a
+// refusal of any kind fails the form's creation and leaves nothing behind.
+class RefusedKindTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void TearDown() override { GRefusedKind = nullptr; }
+};
+
+TEST_P(RefusedKindTest, FailsTheFormsCreationNamingTheKind) {
+  GRefusedKind = GetParam();
+  const std::string Message = CreationFailure(SampleDesign());
+  ASSERT_FALSE(Message.empty()) << "the form was created";
+  EXPECT_NE(Message.find(GetParam()), std::string::npos) << Message;
+  EXPECT_EQ(Application->ComponentCount(), 0) << "the failed form stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, RefusedKindTest,
+                         ::testing::Values("TPanel", "TLabel", "TButton", "TEdit", "TMemo",
+                                           "TComboBox", "TTimer"));
 
 }  // namespace

@@ -71,9 +71,14 @@ void TSmThread::FreeIdEdit() {
   }
 }
 
-TControl* CreateOwnedControl(TControlClass ControlClass, TWinControl* Parent,
+TControl* CreateOwnedControl(TComponentClass ControlClass, TWinControl* Parent,
                              const std::string& Name, int Left, int Top, int Width, int Height) {
-  TControl* Control = ControlClass->Create(Parent);
+  TComponent* Component = CreateComponent(ControlClass, Parent);
+  auto* Control = dynamic_cast<TControl*>(Component);
+  if (Control == nullptr) {
+    Component->Destroy();
+    throw EInvalidCast("Invalid class typecast");
+  }
   Control->SetParent(Parent);
   Control->SetName(Name);
   Control->SetBounds(Left, Top, Width, Height);

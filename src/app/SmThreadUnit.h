@@ -51,7 +51,7 @@ class TSmThread : public TThread {
 };
 
 // Makes a control of the given class, owned by and shown inside Parent.
-TControl* CreateOwnedControl(TControlClass ControlClass, TWinControl* Parent,
+TControl* CreateOwnedControl(TComponentClass ControlClass, TWinControl* Parent,
                              const std::string& Name, int Left, int Top, int Width, int Height);
 
 // Milliseconds between two clock readings, truncated toward zero; never negative.

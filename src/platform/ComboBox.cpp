@@ -8,15 +8,13 @@
 #include <QWheelEvent>
 #include <limits>
 
+#include "ComponentKind.h"
 #include "ControlsQt.h"
 #include "PasteGuard.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
 namespace {
-
-const TControlClassInfo ComboBoxClass{
-    "TComboBox", [](TComponent* Owner) -> TControl* { return new TComboBox(Owner); }};
 
 constexpr int kNotch = 120;  // wheel delta of one notch
 
@@ -55,6 +53,14 @@ class TQtComboBox : public QComboBox {
 };
 
 }  // namespace
+
+SMT_REGISTER_KIND(TComboBox,
+                  {// Row height is the toolkit's, from the font.
+                   {"ItemHeight", false, [](TComponent&, const auto& V) { ToInt(V[0]); }},
+                   ListPropertyOf<&TComboBox::Items>("Items"),
+                   PropertyOf<&TComboBox::SetItemIndex, ToInt>("ItemIndex"),
+                   PropertyOf<&TComboBox::SetText>("Text")},
+                  {EventOf<&TComboBox::OnClick>("OnClick")});
 
 class TComboItems : public TStrings {
  public:
@@ -123,10 +129,6 @@ TComboBox::TComboBox(TComponent* Owner)
 
 TComboBox::~TComboBox() {
   DestroyWidget();
-}
-
-TControlClass TComboBox::ClassRef() {
-  return &ComboBoxClass;
 }
 
 int TComboBox::ItemIndex() const {

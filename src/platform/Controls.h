@@ -1,4 +1,4 @@
-// Components, controls and the metaclass the design loader creates them by.
+// Components, controls and the class references they are made by.
 //
 // Each control wraps one Qt widget; the widget type stays in the platform's
 // .cpp files. Controls are touched on the main thread only.
@@ -15,12 +15,17 @@ class TControl;
 class TWinControl;
 struct TWidgetPeer;
 
-// A class reference for controls: its name and a way to make one.
-struct TControlClassInfo {
-  const char* Name;
-  TControl* (*Create)(TComponent* Owner);
-};
-using TControlClass = const TControlClassInfo*;
+// A class reference: the kind of component a class's ClassRef() returns, by
+// which the design loader and the program make one.
+struct TComponentKind;
+using TComponentClass = const TComponentKind*;
+
+// The kind's class name, e.g. "TEdit".
+const char* KindNameOf(TComponentClass Class);
+
+// Makes a component of that kind, owned by Owner. Raises Exception "Cannot
+// create control <name>" when the component cannot be made.
+TComponent* CreateComponent(TComponentClass Class, TComponent* Owner);
 
 // An object with an owner and a name. The owner destroys the components it
 // owns when it is destroyed; a destroyed component leaves its owner at once.

@@ -14,7 +14,7 @@
 class TPanel : public TWinControl {
  public:
   explicit TPanel(TComponent* Owner);
-  static TControlClass ClassRef();
+  static TComponentClass ClassRef();
 
   std::string Caption() const;
   void SetCaption(const std::string& Caption);
@@ -30,7 +30,7 @@ class TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* Owner);
   ~TTimer() override;
-  static constexpr const char* KindName = "TTimer";
+  static TComponentClass ClassRef();
 
   bool Enabled() const { return FEnabled; }
   uint32_t Interval() const { return FInterval; }

@@ -119,7 +119,7 @@ class TForm : public TWinControl {
 
   template <class T>
   static TFieldBinding Field(const std::string& Name, T*& Ref) {
-    return {Name, KindNameOf<T>(), [&Ref](TComponent* Component) {
+    return {Name, KindNameOf(T::ClassRef()), [&Ref](TComponent* Component) {
               Ref = dynamic_cast<T*>(Component);
               return Ref != nullptr;
             }};
@@ -137,15 +137,6 @@ class TForm : public TWinControl {
 
  private:
   friend class TQtForm;
-
-  template <class T>
-  static std::string KindNameOf() {
-    if constexpr (requires { T::ClassRef(); }) {
-      return T::ClassRef()->Name;
-    } else {
-      return T::KindName;
-    }
-  }
 
   friend class TDesignLoader;
 };

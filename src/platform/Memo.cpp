@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "ComponentKind.h"
 #include "ControlsQt.h"
 #include "MemoText.h"
 #include "PasteGuard.h"
@@ -24,9 +25,6 @@
 extern "C" int SmtSeamMemoAddError() __attribute__((weak));
 
 namespace {
-
-const TControlClassInfo MemoClass{"TMemo",
-                                  [](TComponent* Owner) -> TControl* { return new TMemo(Owner); }};
 
 // Shows the lines still waiting before the user's input lands, so that the
 // input comes after them in the list.
@@ -82,6 +80,16 @@ class TQtMemo : public QPlainTextEdit {
 };
 
 }  // namespace
+
+const std::pair<const char*, TScrollStyle> kScrollStyleNames[] = {{"ssNone", ssNone},
+                                                                  {"ssHorizontal", ssHorizontal},
+                                                                  {"ssVertical", ssVertical},
+                                                                  {"ssBoth", ssBoth}};
+
+SMT_REGISTER_KIND(TMemo,
+                  {PropertyOf<&TMemo::SetScrollBars, ToEnumOf<kScrollStyleNames>>("ScrollBars"),
+                   PropertyOf<&TMemo::SetWordWrap, ToBool>("WordWrap"),
+                   ListPropertyOf<&TMemo::Lines>("Lines")});
 
 // The document holds the lines; the list reads them back from it. A line the
 // document would not give back exactly (bytes that are not UTF-8, characters
@@ -285,10 +293,6 @@ TMemo::~TMemo() {
     static_cast<TMemoLines&>(*FLines).LeaveDocumentTo(Edit);
   }
   DestroyWidget();
-}
-
-TControlClass TMemo::ClassRef() {
-  return &MemoClass;
 }
 
 void TMemo::Clear() {

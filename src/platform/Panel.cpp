@@ -2,13 +2,11 @@
 #include <QFrame>
 #include <QPainter>
 
+#include "ComponentKind.h"
 #include "ControlsQt.h"
 #include "ExtCtrls.h"
 
 namespace {
-
-const TControlClassInfo PanelClass{
-    "TPanel", [](TComponent* Owner) -> TControl* { return new TPanel(Owner); }};
 
 class TQtPanel : public QFrame {
  public:
@@ -26,6 +24,8 @@ class TQtPanel : public QFrame {
 
 }  // namespace
 
+SMT_REGISTER_KIND(TPanel, {PropertyOf<&TPanel::SetCaption>("Caption")});
+
 TPanel::TPanel(TComponent* Owner) : TWinControl(Owner) {
   auto* Panel = new TQtPanel;
   Panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -33,10 +33,6 @@ TPanel::TPanel(TComponent* Owner) : TWinControl(Owner) {
   Panel->setFocusPolicy(Qt::NoFocus);
   FPeer->Widget = Panel;
   WidgetAttached();
-}
-
-TControlClass TPanel::ClassRef() {
-  return &PanelClass;
 }
 
 std::string TPanel::Caption() const {

@@ -7,13 +7,10 @@
 #include <QPushButton>
 #include <limits>
 
+#include "ComponentKind.h"
 #include "ControlsQt.h"
 #include "PasteGuard.h"
 #include "SysUtils.h"
-
-// Tests link a definition of this to make the making of a control of the
-// named class fail; the program itself has none.
-extern "C" int SmtSeamControlCreateError(const char* ClassName) __attribute__((weak));
 
 namespace {
 
@@ -32,18 +29,6 @@ class TQtButton : public QPushButton {
   }
 };
 
-const TControlClassInfo LabelClass{
-    "TLabel", [](TComponent* Owner) -> TControl* { return new TLabel(Owner); }};
-const TControlClassInfo ButtonClass{
-    "TButton", [](TComponent* Owner) -> TControl* { return new TButton(Owner); }};
-const TControlClassInfo EditClass{
-    "TEdit", [](TComponent* Owner) -> TControl* {
-      if (SmtSeamControlCreateError && SmtSeamControlCreateError("TEdit") != 0) {
-        throw Exception("Cannot create control TEdit");
-      }
-      return new TEdit(Owner);
-    }};
-
 Qt::Alignment QtAlignment(TAlignment Alignment) {
   switch (Alignment) {
     case taCenter:
@@ -58,16 +43,26 @@ Qt::Alignment QtAlignment(TAlignment Alignment) {
 
 }  // namespace
 
+const std::pair<const char*, TAlignment> kAlignmentNames[] = {
+    {"taLeftJustify", taLeftJustify}, {"taRightJustify", taRightJustify}, {"taCenter", taCenter}};
+
+SMT_REGISTER_KIND(TLabel,
+                  {PropertyOf<&TLabel::SetAlignment, ToEnumOf<kAlignmentNames>>("Alignment"),
+                   PropertyOf<&TLabel::SetAutoSize, ToBool>("AutoSize"),
+                   PropertyOf<&TLabel::SetWordWrap, ToBool>("WordWrap"),
+                   PropertyOf<&TLabel::SetCaption>("Caption")});
+
+SMT_REGISTER_KIND(TButton, {PropertyOf<&TButton::SetCaption>("Caption")},
+                  {EventOf<&TButton::OnClick>("OnClick")});
+
+SMT_REGISTER_KIND(TEdit, {PropertyOf<&TEdit::SetText>("Text")});
+
 TLabel::TLabel(TComponent* Owner) : TControl(Owner) {
   auto* Label = new QLabel;
   Label->setTextFormat(Qt::PlainText);
   Label->setAlignment(QtAlignment(FAlignment));
   FPeer->Widget = Label;
   WidgetAttached();
-}
-
-TControlClass TLabel::ClassRef() {
-  return &LabelClass;
 }
 
 void TLabel::SetCaption(const std::string& Caption) {
@@ -118,10 +113,6 @@ TButton::TButton(TComponent* Owner) : TWinControl(Owner) {
   WidgetAttached();
 }
 
-TControlClass TButton::ClassRef() {
-  return &ButtonClass;
-}
-
 std::string TButton::Caption() const {
   auto* Button = WidgetAs<QPushButton>(*this);
   return Button != nullptr ? FromQt(Button->text()) : std::string();
@@ -140,10 +131,6 @@ TEdit::TEdit(TComponent* Owner) : TWinControl(Owner) {
   GuardPaste(Edit);
   FPeer->Widget = Edit;
   WidgetAttached();
-}
-
-TControlClass TEdit::ClassRef() {
-  return &EditClass;
 }
 
 std::string TEdit::Text() const {

@@ -13,7 +13,7 @@ enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 class TLabel : public TControl {
  public:
   explicit TLabel(TComponent* Owner);
-  static TControlClass ClassRef();
+  static TComponentClass ClassRef();
 
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& Caption);
@@ -39,7 +39,7 @@ class TLabel : public TControl {
 class TButton : public TWinControl {
  public:
   explicit TButton(TComponent* Owner);
-  static TControlClass ClassRef();
+  static TComponentClass ClassRef();
 
   std::string Caption() const;
   void SetCaption(const std::string& Caption);
@@ -51,7 +51,7 @@ class TButton : public TWinControl {
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* Owner);
-  static TControlClass ClassRef();
+  static TComponentClass ClassRef();
 
   std::string Text() const;
   // Setting the text it already shows leaves the edit untouched.
@@ -64,7 +64,7 @@ class TMemo : public TWinControl {
  public:
   explicit TMemo(TComponent* Owner);
   ~TMemo() override;
-  static TControlClass ClassRef();
+  static TComponentClass ClassRef();
 
   TStrings* Lines() const { return FLines.get(); }
   // Removes the whole text, whatever the user typed included.
@@ -89,7 +89,7 @@ class TComboBox : public TWinControl {
  public:
   explicit TComboBox(TComponent* Owner);
   ~TComboBox() override;
-  static TControlClass ClassRef();
+  static TComponentClass ClassRef();
 
   TStrings* Items() const { return FItems.get(); }
 

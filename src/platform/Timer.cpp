@@ -3,6 +3,7 @@
 #include <QTimerEvent>
 #include <climits>
 
+#include "ComponentKind.h"
 #include "ControlsQt.h"
 #include "ExtCtrls.h"
 #include "SysUtils.h"
@@ -25,6 +26,11 @@ struct TTimerPeer : QObject {
   TTimer& FOwner;
   int Id = 0;
 };
+
+SMT_REGISTER_KIND(TTimer,
+                  {PropertyOf<&TTimer::SetInterval, ToUInt>("Interval"),
+                   PropertyOf<&TTimer::SetEnabled, ToBool>("Enabled")},
+                  {EventOf<&TTimer::OnTimer>("OnTimer")});
 
 TTimer::TTimer(TComponent* Owner) : TComponent(Owner), FPeer(std::make_unique<TTimerPeer>(*this)) {}
 

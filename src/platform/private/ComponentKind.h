@@ -1,0 +1,133 @@
+// The description of a component kind, and the registry the design loader
+// finds kinds in. Each kind is registered once, in its own class's file:
+//
+//   SMT_REGISTER_KIND(TButton, {PropertyOf<&TButton::SetCaption>("Caption")},
+//                     {EventOf<&TButton::OnClick>("OnClick")});
+//
+// which also defines TEdit::ClassRef(). A control kind's table starts with
+// the properties every control has (bounds, Visible, TabOrder,
+// AccessibleName).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Classes.h"
+#include "Controls.h"
+#include "SysUtils.h"
+
+struct TPropertyInfo {
+  const char* Name;
+  bool IsList;
+  void (*Apply)(TComponent& Target, const std::vector<std::string>& Values);
+};
+
+struct TEventInfo {
+  const char* Name;
+  void (*Bind)(TComponent& Target, TNotifyEvent Handler);
+};
+
+struct TComponentKind {
+  const char* Name;
+  // Call CreateComponent instead: it holds the test seam for every kind.
+  TComponent* (*Make)(TComponent* Owner);
+  bool IsControl;
+  // Applied in this order, whatever the design's order: a label's AutoSize
+  // before its caption, a list's items before its index.
+  std::vector<TPropertyInfo> Properties;
+  std::vector<TEventInfo> Events;
+};
+
+// The registered kind of that name, or nullptr.
+TComponentClass FindKind(const std::string& Name);
+
+// Adds a kind, a control's with the common properties first. A name given
+// twice ends the program at start-up.
+TComponentClass AddKind(TComponentKind Kind);
+
+template <class T>
+TComponentClass RegisterKind(const char* Name, std::vector<TPropertyInfo> Properties,
+                             std::vector<TEventInfo> Events = {}) {
+  return AddKind({Name, [](TComponent* Owner) -> TComponent* { return new T(Owner); },
+                  std::is_base_of_v<TControl, T>, std::move(Properties), std::move(Events)});
+}
+
+// Defines Class::ClassRef() and registers the kind under Class's own name
+// when the program starts (and, whatever the start-up order, at the first
+// ClassRef call). The arguments are the property table and the event table.
+#define SMT_REGISTER_KIND(Class, ...)                                             \
+  TComponentClass Class::ClassRef() {                                             \
+    static const TComponentClass Kind = RegisterKind<Class>(#Class, __VA_ARGS__); \
+    return Kind;                                                                  \
+  }                                                                               \
+  [[maybe_unused]] static const TComponentClass Class##Registered = Class::ClassRef()
+
+// Left, Top, Width and Height, which the form shares with every control.
+std::vector<TPropertyInfo> BoundsProperties();
+
+// Converters for property values; each raises Exception naming a bad value.
+int ToInt(const std::string& Text);
+uint32_t ToUInt(const std::string& Text);
+bool ToBool(const std::string& Text);
+
+template <class TEnum, std::size_t N>
+TEnum ToEnum(const std::string& Text, const std::pair<const char*, TEnum> (&Names)[N]) {
+  for (const auto& [Name, Value] : Names) {
+    if (Text == Name) {
+      return Value;
+    }
+  }
+  throw Exception("'" + Text + "' is not a valid value");
+}
+
+template <auto& Names>
+auto ToEnumOf(const std::string& Text) {
+  return ToEnum(Text, Names);
+}
+
+inline const std::string& AsText(const std::string& Text) {
+  return Text;
+}
+
+// One line of the list per value.
+void ApplyLines(TStrings& List, const std::vector<std::string>& Values);
+
+template <class T>
+T& As(TComponent& Target) {
+  return static_cast<T&>(Target);
+}
+
+template <class>
+struct TMemberClass;
+template <class C, class M>
+struct TMemberClass<M C::*> {
+  using Type = C;
+};
+template <auto Member>
+using TClassOf = typename TMemberClass<decltype(Member)>::Type;
+
+// A one-value property set by Setter with the value as Convert reads it.
+template <auto Setter, auto Convert = &AsText>
+TPropertyInfo PropertyOf(const char* Name) {
+  return {Name, false, [](TComponent& C, const std::vector<std::string>& V) {
+            (As<TClassOf<Setter>>(C).*Setter)(Convert(V[0]));
+          }};
+}
+
+// A list property: the values replace the lines of the list Lines returns.
+template <auto Lines>
+TPropertyInfo ListPropertyOf(const char* Name) {
+  return {Name, true, [](TComponent& C, const std::vector<std::string>& V) {
+            ApplyLines(*(As<TClassOf<Lines>>(C).*Lines)(), V);
+          }};
+}
+
+// An event held in the member Handler.
+template <auto Handler>
+TEventInfo EventOf(const char* Name) {
+  return {Name,
+          [](TComponent& C, TNotifyEvent H) { As<TClassOf<Handler>>(C).*Handler = std::move(H); }};
+}
