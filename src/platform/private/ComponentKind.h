@@ -4,12 +4,13 @@
 //   SMT_REGISTER_KIND(TButton, {PropertyOf<&TButton::SetCaption>("Caption")},
 //                     {EventOf<&TButton::OnClick>("OnClick")});
 //
-// which also defines TEdit::ClassRef(). A control kind's table starts with
+// which also defines TButton::ClassRef(). A control kind's table starts with
 // the properties every control has (bounds, Visible, TabOrder,
 // AccessibleName).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <utility>
