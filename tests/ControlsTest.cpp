@@ -311,6 +311,29 @@ TEST_F(OwnershipTest, ADestroyedControlLeavesItsOwnerAndParentAtOnce) {
   EXPECT_EQ(Panel->ControlCount(), 0);
 }
 
+// Taken off a panel, a control keeps its window when the panel goes, and can
+// stand on the form again and take typing there.
+TEST_F(OwnershipTest, AControlTakenOffAPanelKeepsItsWindowWhenThePanelGoes) {
+  auto* Panel = Make<TPanel>(Form, 10, 10, 200, 100);
+  auto* Edit = new TEdit(Form);
+  Edit->SetParent(Panel);
+  Edit->SetBounds(5, 5, 100, 24);
+  Edit->SetParent(nullptr);
+  EXPECT_EQ(Edit->TabOrder(), -1) << "a control without a parent is in no tab order";
+  Panel->Destroy();
+  FlushDeferredDeletes();
+
+  Edit->SetParent(Form);
+  QWidget* Widget = WidgetOf(*Edit);
+  ASSERT_NE(Widget, nullptr) << "the panel took the edit's window with it";
+  ASSERT_TRUE(LoopUntil([&] { return Widget->isVisible(); }));
+  Widget->setFocus();
+  ASSERT_TRUE(LoopUntil([&] { return Widget->hasFocus(); }));
+  QTest::keyClicks(Widget, "17");
+  EXPECT_EQ(Edit->Text(), "17");
+  EXPECT_EQ(Edit->TabOrder(), 0);
+}
+
 TEST_F(OwnershipTest, NamesAreUniqueAmongAnOwnersComponents) {
   auto* A = new TEdit(Form);
   auto* B = new TEdit(Form);
