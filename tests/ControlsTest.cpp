@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -53,6 +54,46 @@ TEST_F(ButtonTest, HandlerMayDestroyTheButtonThatRaisedIt) {
   EXPECT_EQ(Clicks, 1);
   EXPECT_EQ(Form->ControlCount(), 0);
 }
+
+// Where a label's text stands in a box larger than the text: at the top, and
+// to the left, the middle or the right as its alignment says.
+struct TAlignmentCase {
+  TAlignment Alignment;
+  int Column;  // 0 left, 1 middle, 2 right: the third of the box the ink is in
+};
+
+class LabelAlignmentTest : public TShownFormTest,
+                           public ::testing::WithParamInterface<TAlignmentCase> {};
+
+TEST_P(LabelAlignmentTest, TextStandsAtTheTopOnTheAlignedSide) {
+  constexpr int Width = 300, Height = 60;
+  auto* Label = Make<TLabel>(Form, 10, 10, 0, 0);
+  Label->SetAutoSize(false);
+  Label->SetBounds(10, 10, Width, Height);
+  Label->SetAlignment(GetParam().Alignment);
+  Label->SetCaption("WWW");
+  const QImage Shot = WidgetOf(*Label)->grab().toImage();
+  ASSERT_EQ(Shot.size(), QSize(Width, Height) * Shot.devicePixelRatio());
+  const QRgb Ground = Shot.pixel(Shot.width() - 1, Shot.height() - 1);
+  QRect Ink;
+  for (int Y = 0; Y < Shot.height(); ++Y) {
+    for (int X = 0; X < Shot.width(); ++X) {
+      if (Shot.pixel(X, Y) != Ground) {
+        Ink |= QRect(X, Y, 1, 1);
+      }
+    }
+  }
+  ASSERT_FALSE(Ink.isEmpty()) << "the caption drew nothing";
+  EXPECT_LT(Ink.bottom(), Shot.height() / 2) << "the text is not at the top";
+  const int Third = Shot.width() / 3;
+  EXPECT_EQ(Ink.left() / Third, GetParam().Column);
+  EXPECT_EQ(Ink.right() / Third, GetParam().Column);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, LabelAlignmentTest,
+                         ::testing::Values(TAlignmentCase{taLeftJustify, 0},
+                                           TAlignmentCase{taCenter, 1},
+                                           TAlignmentCase{taRightJustify, 2}));
 
 class ComboBoxTest : public TShownFormTest {
  protected:

@@ -216,6 +216,15 @@ INSTANTIATE_TEST_SUITE_P(
                       D.Properties.push_back({"BorderWidth", {"2"}});
                     },
                     {"BorderWidth"}},
+        TBrokenCase{"UnsupportedColour",
+                    [](TFormDesign& D) {
+                      for (TDesignProperty& P : D.Properties) {
+                        if (P.Name == "Color") {
+                          P.Values = {"clWindow"};
+                        }
+                      }
+                    },
+                    {"Color", "'clWindow' is not a supported colour"}},
         TBrokenCase{
             "BadValue",
             [](TFormDesign& D) { ControlNamed(D, "Button1").Properties[0].Values = {"8px"}; },
