@@ -156,45 +156,6 @@ TEST(DesignLoaderTest, BindsEventsToTheNamedHandlers) {
   Form->Destroy();
 }
 
-// A kind added beside its class is found by the loader with its settings and
-// events, and takes real input.
-class TTickForm : public TForm {
- public:
-  explicit TTickForm(TComponent* Owner) : TForm(Owner) {
-    LoadDesign({"TickForm",
-                {{"Width", {"200"}}, {"Height", {"100"}}},
-                {{"TCheckBox",
-                  "CheckBox1",
-                  "",
-                  {{"Left", {"10"}},
-                   {"Top", {"10"}},
-                   {"Width", {"150"}},
-                   {"Height", {"20"}},
-                   {"Caption", {"Отметка"}},
-                   {"Checked", {"True"}}}}},
-                {{"CheckBox1", "OnClick", "CheckBox1Click"}}});
-  }
-  TCheckBox* CheckBox1 = nullptr;
-  int Clicks = 0;
-  void CheckBox1Click(TObject*) { ++Clicks; }
-
- protected:
-  TFieldTable Fields() override { return {SMT_FIELD(CheckBox1)}; }
-  THandlerTable Handlers() override { return {SMT_HANDLER(TTickForm, CheckBox1Click)}; }
-};
-
-TEST(DesignLoaderTest, FindsAKindRegisteredBesideItsClass) {
-  auto* Form = new TTickForm(Application);
-  Form->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*Form)));
-  EXPECT_EQ(Form->CheckBox1->Caption(), "Отметка");
-  EXPECT_TRUE(Form->CheckBox1->Checked());
-  QTest::mouseClick(WidgetOf(*Form->CheckBox1), Qt::LeftButton, {}, QPoint(8, 10));
-  EXPECT_FALSE(Form->CheckBox1->Checked());
-  EXPECT_EQ(Form->Clicks, 1);
-  Form->Destroy();
-}
-
 // The message with which creating a form of the design fails; empty when the
 // form was made.
 std::string CreationFailure(const TFormDesign& Design) {

@@ -1,7 +1,6 @@
 // The label, the button and the edit.
 #include "StdCtrls.h"
 
-#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,11 +56,6 @@ SMT_REGISTER_KIND(TButton, {PropertyOf<&TButton::SetCaption>("Caption")},
                   {EventOf<&TButton::OnClick>("OnClick")});
 
 SMT_REGISTER_KIND(TEdit, {PropertyOf<&TEdit::SetText>("Text")});
-
-SMT_REGISTER_KIND(TCheckBox,
-                  {PropertyOf<&TCheckBox::SetCaption>("Caption"),
-                   PropertyOf<&TCheckBox::SetChecked, ToBool>("Checked")},
-                  {EventOf<&TCheckBox::OnClick>("OnClick")});
 
 TLabel::TLabel(TComponent* Owner) : TControl(Owner) {
   auto* Label = new QLabel;
@@ -149,35 +143,5 @@ void TEdit::SetText(const std::string& Text) {
   const QString New = ToQt(Text);
   if (Edit != nullptr && Edit->text() != New) {
     Edit->setText(New);
-  }
-}
-
-TCheckBox::TCheckBox(TComponent* Owner) : TWinControl(Owner) {
-  auto* Box = new QCheckBox;
-  QObject::connect(Box, &QCheckBox::clicked, Box,
-                   [this, Box] { DispatchWidgetEvent(Box, OnClick, this); });
-  FPeer->Widget = Box;
-  WidgetAttached();
-}
-
-std::string TCheckBox::Caption() const {
-  auto* Box = WidgetAs<QCheckBox>(*this);
-  return Box != nullptr ? FromQt(Box->text()) : std::string();
-}
-
-void TCheckBox::SetCaption(const std::string& Caption) {
-  if (auto* Box = WidgetAs<QCheckBox>(*this)) {
-    Box->setText(ToQt(Caption));
-  }
-}
-
-bool TCheckBox::Checked() const {
-  auto* Box = WidgetAs<QCheckBox>(*this);
-  return Box != nullptr && Box->isChecked();
-}
-
-void TCheckBox::SetChecked(bool Checked) {
-  if (auto* Box = WidgetAs<QCheckBox>(*this)) {
-    Box->setChecked(Checked);
   }
 }

@@ -48,21 +48,6 @@ class TButton : public TWinControl {
   TNotifyEvent OnClick;
 };
 
-// A caption beside a box the user ticks.
-class TCheckBox : public TWinControl {
- public:
-  explicit TCheckBox(TComponent* Owner);
-  static TComponentClass ClassRef();
-
-  std::string Caption() const;
-  void SetCaption(const std::string& Caption);
-  bool Checked() const;
-  void SetChecked(bool Checked);
-
-  // Raised when the user ticks or clears the box.
-  TNotifyEvent OnClick;
-};
-
 class TEdit : public TWinControl {
  public:
   explicit TEdit(TComponent* Owner);
