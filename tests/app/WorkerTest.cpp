@@ -98,6 +98,22 @@ TEST_P(WorkerTest, IdentityEditIsMadeInTheGroupsPanelAndRemovedAtTheEnd) {
   EXPECT_EQ(G.IdPanel->FindComponent("Ed1ID" + Id), nullptr);
 }
 
+// A kind that is no control cannot stand in a panel: the cast fails and
+// nothing is left in the panel or among its components.
+TEST_F(MainWindowTest, AnOwnedControlOfAKindThatIsNoControlIsACastError) {
+  TPanel* Panel = Group(1).IdPanel;
+  const int Components = Panel->ComponentCount();
+  try {
+    CreateOwnedControl(TTimer::ClassRef(), Panel, "Timer9", 10, 10, 100, 24);
+    ADD_FAILURE() << "a timer was made as a control";
+  } catch (const EInvalidCast& E) {
+    EXPECT_EQ(E.Message(), "Invalid class typecast");
+  }
+  EXPECT_EQ(Panel->ComponentCount(), Components);
+  EXPECT_EQ(Panel->ControlCount(), 0);
+  EXPECT_EQ(Panel->FindComponent("Timer9"), nullptr);
+}
+
 // The 1001st line shows count 1000; the next wake-up ends the run without a
 // line; the group then gets no new worker until the ended one is deleted.
 TEST_P(WorkerTest, RunEndsAtTheWakeUpAfterThe1001stPass) {
