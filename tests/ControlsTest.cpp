@@ -55,6 +55,19 @@ TEST_F(ButtonTest, HandlerMayDestroyTheButtonThatRaisedIt) {
   EXPECT_EQ(Form->ControlCount(), 0);
 }
 
+// The smallest rectangle holding every pixel of Area not of the colour Ground.
+QRect InkWithin(const QImage& Shot, const QRect& Area, QRgb Ground) {
+  QRect Ink;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y) {
+    for (int X = Area.left(); X <= Area.right(); ++X) {
+      if (Shot.pixel(X, Y) != Ground) {
+        Ink |= QRect(X, Y, 1, 1);
+      }
+    }
+  }
+  return Ink;
+}
+
 // Where a label's text stands in a box larger than the text: at the top, and
 // to the left, the middle or the right as its alignment says.
 struct TAlignmentCase {
@@ -74,15 +87,7 @@ TEST_P(LabelAlignmentTest, TextStandsAtTheTopOnTheAlignedSide) {
   Label->SetCaption("WWW");
   const QImage Shot = WidgetOf(*Label)->grab().toImage();
   ASSERT_EQ(Shot.size(), QSize(Width, Height) * Shot.devicePixelRatio());
-  const QRgb Ground = Shot.pixel(Shot.width() - 1, Shot.height() - 1);
-  QRect Ink;
-  for (int Y = 0; Y < Shot.height(); ++Y) {
-    for (int X = 0; X < Shot.width(); ++X) {
-      if (Shot.pixel(X, Y) != Ground) {
-        Ink |= QRect(X, Y, 1, 1);
-      }
-    }
-  }
+  const QRect Ink = InkWithin(Shot, Shot.rect(), Shot.pixel(Shot.width() - 1, Shot.height() - 1));
   ASSERT_FALSE(Ink.isEmpty()) << "the caption drew nothing";
   EXPECT_LT(Ink.bottom(), Shot.height() / 2) << "the text is not at the top";
   const int Third = Shot.width() / 3;
@@ -94,6 +99,34 @@ INSTANTIATE_TEST_SUITE_P(Alignments, LabelAlignmentTest,
                          ::testing::Values(TAlignmentCase{taLeftJustify, 0},
                                            TAlignmentCase{taCenter, 1},
                                            TAlignmentCase{taRightJustify, 2}));
+
+using PanelTest = TShownFormTest;
+
+// A raised frame one pixel wide round a plain inside, and the caption, if any,
+// in the middle of it.
+TEST_F(PanelTest, OnePixelRaisedFrameAndTheCaptionInTheMiddle) {
+  constexpr int Width = 240, Height = 90;
+  auto* Panel = Make<TPanel>(Form, 10, 10, Width, Height);
+  const auto Shot = [&] { return WidgetOf(*Panel)->grab().toImage(); };
+  QImage Plain = Shot();
+  ASSERT_EQ(Plain.size(), QSize(Width, Height) * Plain.devicePixelRatio());
+  const QRgb Inside = Plain.pixel(Plain.width() / 2, Plain.height() / 2);
+  const int Y = Plain.height() / 2, X = Plain.width() / 2;
+  EXPECT_NE(Plain.pixel(0, Y), Inside) << "no frame on the left";
+  EXPECT_NE(Plain.pixel(Plain.width() - 1, Y), Inside) << "no frame on the right";
+  EXPECT_NE(Plain.pixel(X, 0), Inside) << "no frame at the top";
+  EXPECT_NE(Plain.pixel(X, Plain.height() - 1), Inside) << "no frame at the bottom";
+  EXPECT_NE(Plain.pixel(0, Y), Plain.pixel(Plain.width() - 1, Y)) << "the frame is not raised";
+  const QRect Within = Plain.rect().adjusted(1, 1, -1, -1);
+  EXPECT_TRUE(InkWithin(Plain, Within, Inside).isEmpty()) << "more than the frame is drawn";
+
+  Panel->SetCaption("WWW");
+  const QImage Captioned = Shot();
+  const QRect Ink = InkWithin(Captioned, Within, Inside);
+  ASSERT_FALSE(Ink.isEmpty()) << "the caption drew nothing";
+  EXPECT_NEAR(Ink.center().x(), X, 2);
+  EXPECT_NEAR(Ink.center().y(), Y, 2);
+}
 
 class ComboBoxTest : public TShownFormTest {
  protected:
@@ -120,10 +153,35 @@ class ComboBoxTest : public TShownFormTest {
 
 TEST_F(ComboBoxTest, ItemsAddedFromTheProgramChooseNothing) {
   auto* Fresh = Make<TComboBox>(Form, 10, 40, 90, 21);
-  Fresh->Items()->Add("a");
-  Fresh->Items()->Add("b");
-  EXPECT_EQ(Fresh->ItemIndex(), -1);
+  for (const char* Item : {"a", "b"}) {
+    Fresh->Items()->Add(Item);
+    EXPECT_EQ(Fresh->ItemIndex(), -1) << "after adding " << Item;
+    EXPECT_EQ(Fresh->Text(), "") << "after adding " << Item;
+  }
   EXPECT_EQ(Fresh->Items()->Count(), 2);
+}
+
+TEST_F(ComboBoxTest, ItemsAddedFromTheProgramKeepTheItemChosen) {
+  Combo->Items()->Add("2000");
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  EXPECT_EQ(Combo->Text(), "Стоп");
+  EXPECT_EQ(Combo->Items()->Count(), 5);
+}
+
+// A list standing on a panel that is freed, while its owner keeps it, has
+// lost its window: it holds no items and has none chosen.
+TEST_F(ComboBoxTest, AListWhoseWindowWentWithItsPanelHasNothingChosen) {
+  auto* Panel = Make<TPanel>(Form, 10, 100, 200, 100);
+  auto* Orphan = new TComboBox(Form);
+  Orphan->SetParent(Panel);
+  Orphan->Items()->Add("a");
+  Orphan->SetItemIndex(0);
+  ASSERT_EQ(Orphan->ItemIndex(), 0);
+  Panel->Destroy();
+  FlushDeferredDeletes();
+  EXPECT_EQ(Orphan->ItemIndex(), -1);
+  EXPECT_EQ(Orphan->Items()->Count(), 0);
+  EXPECT_EQ(Orphan->Text(), "");
 }
 
 TEST_F(ComboBoxTest, WritingItemIndexShowsTheItemWithoutOnClick) {
