@@ -1,6 +1,7 @@
 // Test entry for the window tests: one application object, offscreen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "Forms.h"
@@ -11,5 +12,9 @@ int main(int argc, char** argv) {
   auto* App = new TApplication;
   const int Result = RUN_ALL_TESTS();
   App->Destroy();
+  if (Application != nullptr) {
+    std::fprintf(stderr, "the global application object still names the destroyed one\n");
+    return 1;
+  }
   return Result;
 }

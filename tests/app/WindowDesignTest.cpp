@@ -141,6 +141,11 @@ TEST_P(ControlDesign, StandsWhereTheDesignPutsIt) {
   EXPECT_EQ(Widget->parentWidget(), WidgetOf(*Parent));
   EXPECT_TRUE(Widget->isVisible());
 
+  // The design's 11-pixel font, in a sans face with the narrow metrics the
+  // places were laid out for.
+  EXPECT_EQ(Widget->font().pixelSize(), 11);
+  EXPECT_EQ(Widget->font().styleHint(), QFont::SansSerif);
+
   const QRect Place = Widget->geometry();
   EXPECT_EQ(Place.left(), Row.Left);
   EXPECT_EQ(Place.top(), Row.Top);
