@@ -83,8 +83,15 @@ class TThread : public TObject {
   // The system thread, its lock and its flags (ThreadPrivate.h), built in
   // place: inside the object, so construction allocates nothing that could
   // fail and a waiting thread sleeps on a word of its own object. Thread.cpp
-  // checks that the size and alignment fit.
+  // checks that the size and alignment fit. The size follows the target's
+  // C library: its mutex is 40 bytes on x86-64 and 48 on arm64.
+#if defined(__x86_64__)
   static constexpr std::size_t StateSize = 120;
+#elif defined(__aarch64__)
+  static constexpr std::size_t StateSize = 128;
+#else
+#error "The thread state's size is known for x86-64 and arm64 only; Thread.cpp tells the size"
+#endif
   static constexpr std::size_t StateAlign = 8;
   alignas(StateAlign) std::byte FState[StateSize];
 };
