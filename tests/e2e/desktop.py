@@ -11,6 +11,7 @@ import ctypes
 import ctypes.util
 import os
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -213,15 +214,33 @@ class Desktop:
             self._start_window_manager()
 
     def _start_window_manager(self):
-        """A small real window manager that frames windows with a border and a title bar."""
+        """A small real window manager that frames windows with a border and a title bar.
+
+        It names itself on the root window before it has taken over the screen, so
+        a window mapped then may never be framed. Its start-up command runs only
+        once it manages the screen: that command's mark is what is awaited."""
+        ready = os.path.join(self.home, "wm-ready")
         self.wm = subprocess.Popen(
-            ["openbox", "--sm-disable"], env=dict(self.env, HOME=self.home),
+            ["openbox", "--sm-disable", "--startup", f"touch {shlex.quote(ready)}"],
+            env=dict(self.env, HOME=self.home),
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=open(os.path.join(self.home, "wm.log"), "w"), preexec_fn=_die_with_parent)
-        # A window manager that runs names itself on the root window.
-        wait_until(lambda: "window id #" in self._run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout, 30,
-            "the window manager to start")
+
+        def managing():
+            if self.wm.poll() is not None:
+                raise AssertionError(f"the window manager ended at start with {self.wm.returncode}")
+            return os.path.exists(ready) and self._wm_check_window_alive()
+        wait_until(managing, 30, "the window manager to manage the screen")
+
+    def _wm_check_window_alive(self):
+        """The window the root's _NET_SUPPORTING_WM_CHECK names exists and names
+        itself as well, as a running window manager's does."""
+        root = self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout
+        if "window id #" not in root:
+            return False
+        check = root.split("#", 1)[1].split()[0]
+        own = self._run(["xprop", "-id", check, "_NET_SUPPORTING_WM_CHECK"], check=False).stdout
+        return own.split("#", 1)[-1].split()[:1] == [check]
 
     def frame_extents(self, window):
         """(left, right, top, bottom): the border and title bar the window manager put
@@ -256,6 +275,11 @@ class Desktop:
             stdout=subprocess.DEVNULL, stderr=open(self.app_stderr_path, "w"),
             preexec_fn=_die_with_parent)
         self.window = wait_until(self._find_window, 30, "the main window to be mapped")
+        if self.window_manager:
+            # The manager marks a window it has taken on; only then is its frame final.
+            wait_until(lambda: "Normal" in self._run(
+                ["xprop", "-id", str(self.window), "WM_STATE"], check=False).stdout, 30,
+                "the window manager to take the main window on")
         geometry = self._run(["xdotool", "getwindowgeometry", str(self.window)]).stdout
         position = next(line for line in geometry.splitlines() if "Position:" in line)
         x, y = position.split(":")[1].split("(")[0].strip().split(",")

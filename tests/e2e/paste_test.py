@@ -104,9 +104,31 @@ def unchanged(d, before, how):
                                          for f in changed))
 
 
+def holds_whole(text, before, big):
+    return text is not None and big in text and text.replace(big, "", 1) == (before or "")
+
+
+def selected_text(d):
+    out = d._run(["xclip", "-o", "-selection", "primary"], check=False, timeout=60)
+    return out.stdout if out.returncode == 0 else None
+
+
 def pasted_whole(d, field, before, big, how):
+    # The program may read the clipboard more than once for one paste, so the
+    # bytes it fetched do not tell that the paste is over, and a copy now would
+    # replace what it still reads. Its input is handled in order: once the
+    # Ctrl+A after the paste has selected the whole text, which the primary
+    # selection carries without touching the clipboard, the paste has ended.
+    d.key("ctrl+a")
+    try:
+        desktop.wait_until(lambda: holds_whole(selected_text(d), before, big), 120,
+                           f"{field} to select its text with the paste in it")
+    except AssertionError:
+        selected = selected_text(d)
+        raise AssertionError(f"{how}: {field} selects {len(selected or '')} characters, "
+                             f"expected {len(before or '')} + {len(big)} with the text whole")
     after = d.copy_text(field)
-    if big not in after or after.replace(big, "", 1) != (before or ""):
+    if not holds_whole(after, before, big):
         raise AssertionError(f"{how}: {field} holds {len(after)} characters, expected "
                              f"{len(before or '')} + {len(big)} with the text whole")
 
