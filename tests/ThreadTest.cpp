@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <cstdlib>
 
 #include <atomic>
 #include <condition_variable>
@@ -390,6 +391,11 @@ TEST(Synchronize, EachThreadsRequestsStayInOrderUnderContention) {
 // A program started with its standard input closed gets descriptor 0 for the
 // queue's wake-up; that is a descriptor like any other.
 TEST(SynchronizeDeathTest, QueueWorksWhenStartedWithStandardInputClosed) {
+  if (std::getenv("SMT_EMULATOR") != nullptr) {
+    GTEST_SKIP() << "the test starts its own program again, which only the kernel can run "
+                    "here, and this machine's kernel does not run programs of the build's "
+                    "architecture";
+  }
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {

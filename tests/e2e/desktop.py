@@ -72,6 +72,12 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def program_argv(binary):
+    """How the program is started: itself, or through the emulator that runs
+    another architecture's programs here (SMT_EMULATOR, set by a cross build)."""
+    return shlex.split(os.environ.get("SMT_EMULATOR", "")) + [binary]
+
+
 def wait_until(condition, timeout, what, interval=0.05):
     """Polls condition() until it gives a true value, which is returned."""
     deadline = time.monotonic() + timeout
@@ -270,7 +276,7 @@ class Desktop:
         os.mkdir(self.app_cwd)
         self.app_stderr_path = os.path.join(self.home, "app.stderr")
         self.app = subprocess.Popen(
-            [self.binary], cwd=self.app_cwd, env=dict(self.env, **environment),
+            program_argv(self.binary), cwd=self.app_cwd, env=dict(self.env, **environment),
             stdin=subprocess.DEVNULL,
             stdout=subprocess.DEVNULL, stderr=open(self.app_stderr_path, "w"),
             preexec_fn=_die_with_parent)

@@ -5,6 +5,7 @@ import os
 import subprocess
 import tempfile
 
+import desktop
 import verdict
 
 LIMIT_S = 10
@@ -20,7 +21,7 @@ def main():
     with tempfile.TemporaryDirectory() as runtime:
         env["XDG_RUNTIME_DIR"] = runtime
         try:
-            done = subprocess.run([args.binary], env=env, stdin=subprocess.DEVNULL,
+            done = subprocess.run(desktop.program_argv(args.binary), env=env, stdin=subprocess.DEVNULL,
                                   capture_output=True, timeout=LIMIT_S)
         except subprocess.TimeoutExpired:
             raise AssertionError(f"still running after {LIMIT_S} s without a display")

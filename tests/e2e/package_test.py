@@ -35,12 +35,9 @@ def run(argv, **kwargs):
     return done.stdout
 
 
-def architecture():
-    return run(["dpkg", "--print-architecture"]).strip()
-
-
-def the_package(out, version):
-    expected = f"{NAME}_{version}_{architecture()}.deb"
+def the_package(args):
+    out = args.out
+    expected = f"{NAME}_{args.version}_{args.architecture}.deb"
     found = sorted(os.path.basename(p) for p in glob.glob(os.path.join(out, "*.deb")))
     if found != [expected]:
         raise AssertionError(f"packages in {out}: {found}, expected [{expected}]")
@@ -50,10 +47,10 @@ def the_package(out, version):
 def build(args):
     shutil.rmtree(args.out, ignore_errors=True)
     run([args.cpack, "-G", "DEB", "--config", args.config, "-B", args.out])
-    deb = the_package(args.out, args.version)
+    deb = the_package(args)
     fields = {f: run(["dpkg-deb", "-f", deb, f]).strip()
               for f in ("Package", "Version", "Architecture")}
-    if fields != {"Package": NAME, "Version": args.version, "Architecture": architecture()}:
+    if fields != {"Package": NAME, "Version": args.version, "Architecture": args.architecture}:
         raise AssertionError(f"{deb} says it is {fields}")
     print(f"built {os.path.basename(deb)}")
 
@@ -75,7 +72,7 @@ def overrides_explained(deb):
 
 
 def lintian(args):
-    deb = the_package(args.out, args.version)
+    deb = the_package(args)
     done = subprocess.run(["lintian", "-I", "--show-overrides", deb],
                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600)
     report = done.stdout.splitlines()
@@ -203,12 +200,12 @@ def check_program(binary):
     print("the program is stripped and keeps its fixed image base")
 
 
-def library_packages(binary):
+def library_packages(binary, architecture):
     """The packages that hold the libraries the program names, found through
     the host's file lists in its library directories."""
     dynamic = run(["readelf", "-d", "-W", binary])
     needed = re.findall(r"\(NEEDED\)\s+Shared library: \[(.+?)\]", dynamic)
-    multiarch = run(["gcc", "-print-multiarch"]).strip()
+    multiarch = run(["dpkg-architecture", "-a", architecture, "-qDEB_HOST_MULTIARCH"]).strip()
     places = {f"/lib/{multiarch}", f"/usr/lib/{multiarch}", "/lib64", "/usr/lib64"}
     found = subprocess.run(["dpkg-query", "-S", *(f"*/{soname}" for soname in needed)],
                            stdin=subprocess.DEVNULL, capture_output=True, text=True,
@@ -225,11 +222,11 @@ def library_packages(binary):
     return packages
 
 
-def check_dependencies(root, binary):
+def check_dependencies(root, binary, architecture):
     depends = root.query("-W", "-f=${Depends}", NAME).stdout
     named = {re.split(r"[\s(]", alt.strip())[0]
              for entry in depends.split(",") for alt in entry.split("|") if alt.strip()}
-    owners = library_packages(binary)
+    owners = library_packages(binary, architecture)
     unmet = {soname: o for soname, o in owners.items() if not o & named}
     needed = set().union(*owners.values())
     extra = named - needed
@@ -250,7 +247,7 @@ def e2e(script, *words):
 def lifecycle(args):
     if not args.unstripped:
         raise SystemExit("lifecycle needs --unstripped: the Info check reads its symbols")
-    deb = the_package(args.out, args.version)
+    deb = the_package(args)
     root = ThrowawayRoot(args.out)
     try:
         before = root.snapshot()
@@ -264,7 +261,7 @@ def lifecycle(args):
         usr = os.path.join(root.path, "usr")
         binary = os.path.join(usr, "bin", NAME)
         check_program(binary)
-        check_dependencies(root, binary)
+        check_dependencies(root, binary, args.architecture)
         e2e("installed_files_test.py", "--binary", binary, "--prefix", usr,
             "--datadir", "share", "--bindir", "bin")
         e2e("info_test.py", "--binary", binary, "--symbols-from", args.unstripped,
@@ -288,6 +285,7 @@ def main():
     parser.add_argument("step", choices=["build", "lintian", "lifecycle"])
     parser.add_argument("--out", required=True, help="where the package is made")
     parser.add_argument("--version", required=True)
+    parser.add_argument("--architecture", required=True, help="Debian's name of the target")
     parser.add_argument("--cpack")
     parser.add_argument("--config", help="the build's CPackConfig.cmake")
     parser.add_argument("--screenshots")

@@ -122,7 +122,7 @@ class WaylandProgram:
         self.stderr_path = os.path.join(home, "app.stderr")
 
     def start(self):
-        self.app = subprocess.Popen([self.binary], cwd=self.app_cwd, env=self.env,
+        self.app = subprocess.Popen(desktop.program_argv(self.binary), cwd=self.app_cwd, env=self.env,
                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                     stderr=open(self.stderr_path, "w"))
 

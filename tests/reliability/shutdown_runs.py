@@ -5,6 +5,7 @@ the ways of ending are given (e.g. sigterm,sigint): each state meets each."""
 
 import os
 import re
+import shlex
 import subprocess
 import sys
 import threading
@@ -13,12 +14,14 @@ import time
 STATES = ["idle", "held", "in_pass", "ending", "ended", "timers"]
 EXIT_LIMIT_S = 2.0
 SETUP_LIMIT_S = 60.0
+# A cross build's driver runs through the emulator the build names.
+EMULATOR = shlex.split(os.environ.get("SMT_EMULATOR", ""))
 
 
 def run_once(driver, state, end):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
-    proc = subprocess.Popen([driver, state, end], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            text=True, env=env)
+    proc = subprocess.Popen(EMULATOR + [driver, state, end], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, env=env)
     # The stderr pipe must not fill while we wait on stdout.
     err = []
     reader = threading.Thread(target=lambda: err.append(proc.stderr.read()))
