@@ -179,7 +179,7 @@ def main():
 
     report = copied_report(args.binary)
     report_lines = report.split("\n")
-    text = report + "\n"
+    text = report
     by_name, by_address = symbol_table(args.binary)
 
     output = explain(args.explain, text, "--binary", args.binary).stdout
