@@ -7,8 +7,9 @@ lifecycle: apt-get installs it into a throwaway root that knows the host's
            installed packages, every file dpkg lists is there and intact, the
            program there has its fixed image base and no symbols, its
            dependencies are exactly the packages of the libraries it needs,
-           it starts, reports and closes on a private X server, and a purge
-           leaves the root as it was.
+           its documentation is there with every link intact, it starts,
+           reports and closes on a private X server, and a purge leaves the
+           root as it was.
 """
 
 import argparse
@@ -244,6 +245,17 @@ def e2e(script, *words):
         raise AssertionError(f"{script} on the installed package:\n{done.stdout}{done.stderr}")
 
 
+def check_docs(usr):
+    """The README and the guides are installed with every link between them intact."""
+    docs = os.path.join(usr, "share", "doc", NAME)
+    done = subprocess.run([sys.executable, os.path.join(HERE, "..", "docs", "links_test.py"),
+                           "--root", docs], env=dict(os.environ, PYTHONPATH=HERE),
+                          stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+    print(done.stdout, end="")
+    if done.returncode != 0:
+        raise AssertionError(f"the installed documentation:\n{done.stdout}{done.stderr}")
+
+
 def lifecycle(args):
     if not args.unstripped:
         raise SystemExit("lifecycle needs --unstripped: the Info check reads its symbols")
@@ -264,6 +276,7 @@ def lifecycle(args):
         check_dependencies(root, binary, args.architecture)
         e2e("installed_files_test.py", "--binary", binary, "--prefix", usr,
             "--datadir", "share", "--bindir", "bin")
+        check_docs(usr)
         e2e("info_test.py", "--binary", binary, "--symbols-from", args.unstripped,
             *(["--screenshots", args.screenshots] if args.screenshots else []))
 
