@@ -17,6 +17,7 @@
 
 #include "ControlsQt.h"
 #include "Dispatch.h"
+#include "DisplayCheck.h"
 #include "Forms.h"
 #include "SyncQueue.h"
 
@@ -140,10 +141,11 @@ void TApplicationPeer::UnwatchEndSignals() {
 
 TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TApplicationPeer>()) {
   FTitle = ExecutableName();
-  if (!DisplayAvailable()) {
-    std::fprintf(stderr,
-                 "%s: no display found; run it under a desktop session or with: xvfb-run %s\n",
-                 FTitle.c_str(), FTitle.c_str());
+  auto Display = std::make_unique<TDisplayCheck>();
+  if (!Display->Usable()) {
+    for (const std::string& Line : Display->Problems(FTitle)) {
+      std::fprintf(stderr, "%s: %s\n", FTitle.c_str(), Line.c_str());
+    }
     std::fflush(stderr);
     std::_Exit(1);
   }
@@ -158,6 +160,7 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
     FPeer->Argv[FPeer->Argc++] = FPeer->Platforms.data();
   }
   FPeer->App = std::make_unique<QApplication>(FPeer->Argc, FPeer->Argv);
+  Display.reset();
   // Closing the main form terminates, through Terminate, not through Qt.
   QApplication::setQuitOnLastWindowClosed(false);
   InstallAccessibleControls();
