@@ -149,6 +149,12 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
     std::fflush(stderr);
     std::_Exit(1);
   }
+  if (Display->WaylandWithoutSeat() && std::getenv("QT_IM_MODULE") == nullptr) {
+    // Without a seat there is no keyboard to serve, and Qt's Wayland input
+    // method dereferences the missing seat when a list opens or a key goes
+    // up; a module name that matches none leaves the toolkit without one.
+    ::setenv("QT_IM_MODULE", "none", 0);
+  }
   FPeer->Argv0 = FTitle;
   FPeer->Argv[0] = FPeer->Argv0.data();
   // Where a session offers both X11 and Wayland, X11 is the default, which

@@ -69,6 +69,25 @@ def press(frame, name):
     a11y.do(named[0], "Press")
 
 
+def open_and_close_lists(frame, program):
+    """Each interval list's drop-down opens and closes through ShowMenu, the
+    program running on throughout, and the list keeps its item."""
+    def running(condition):
+        def check():
+            if program.app.poll() is not None:
+                raise AssertionError(f"the program ended with {program.app.returncode}: "
+                                     f"{program.app_stderr()}")
+            return condition()
+        return check
+    for number in (1, 2):
+        combo = a11y.need(frame, "combo box", f"Interval, group {number}")
+        for state in ("expanded", "collapsed"):
+            a11y.do(combo, "ShowMenu")
+            desktop.wait_until(running(lambda: state in a11y.states(combo)), 20,
+                               f"the drop-down of group {number} {state}")
+        accessibility_test.check_interval_list(combo, "Стоп")
+
+
 def line_counts(shared):
     return pass_lines.counts_by_group(a11y.text(shared))
 
@@ -149,6 +168,7 @@ def wayland_only(binary):
             with open(f"/proc/{program.app.pid}/maps") as maps:
                 if "libQt6WaylandClient" not in maps.read():
                     raise AssertionError("the program has not loaded Qt's Wayland client")
+            open_and_close_lists(frame, program)
             drive(frame)
             shutdown_test.close_and_check(
                 program, lambda: program.app.send_signal(signal.SIGTERM), "SIGTERM")
