@@ -13,7 +13,10 @@ through Synchronize calls; each worker shows its thread id in an edit that
 it creates and that its termination handler removes.
 
 The Info command dumps the class records of the worker class and its
-ancestors cell by cell, and shows the process and main-thread ids.")
+ancestors cell by cell, and shows the process and main-thread ids.
+
+It depends on fonts-liberation2: the window's texts are laid out for its
+narrow Liberation Sans face, and in a wider one they are cut off or wrap.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -32,9 +35,12 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${SMT_DEBIAN_ARCH})
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Loaded at run time, so invisible to dpkg-shlibdeps: the narrow sans font the
-# window's texts were laid out for, and Qt's Wayland platform.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
+# Loaded at run time, so invisible to dpkg-shlibdeps. The window needs the
+# narrow sans face its texts were laid out for: in a wider one a label is cut
+# off and the pass lines wrap, so that font is a dependency (the description
+# says so too). Qt's Wayland platform is only for Wayland sessions.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

@@ -30,10 +30,14 @@ TControlDesign Label(const char* Name, const char* Parent, TProps B, const char*
   return {"TLabel", Name, Parent, With(B, {{"Caption", {Caption}}})};
 }
 
+// A button is heard by its caption and the group it acts on, since both
+// groups have a "Suspend" and a "Resume".
 TControlDesign Button(const char* Name, const char* Parent, TProps B, const char* Caption,
-                      int TabOrder) {
+                      int TabOrder, const char* Group) {
   return {"TButton", Name, Parent,
-          With(B, {{"Caption", {Caption}}, {"TabOrder", {std::to_string(TabOrder)}}})};
+          With(B, {{"Caption", {Caption}},
+                   {"TabOrder", {std::to_string(TabOrder)}},
+                   {"AccessibleName", {std::string(Caption) + ", " + Group}}})};
 }
 
 // Panels show no caption a screen reader could use, so each is named for
@@ -88,18 +92,18 @@ const TFormDesign& Form1Design() {
                                             {"AccessibleName", {"Shared list"}}})},
           Panel("Panel3", "", Bounds(32, 72, 257, 177), "", 1, "Group 1"),
           Label("Label3", "Panel3", Bounds(128, 16, 114, 13), "Идентификаторы нити"),
-          Button("Button1", "Panel3", Bounds(8, 16, 97, 25), "Создать нить 1", 0),
-          Button("Button2", "Panel3", Bounds(8, 56, 81, 25), "Suspend", 1),
-          Button("Button4", "Panel3", Bounds(8, 136, 95, 27), "Удалить нить 1", 2),
-          Button("Button5", "Panel3", Bounds(8, 96, 81, 25), "Resume", 3),
+          Button("Button1", "Panel3", Bounds(8, 16, 97, 25), "Создать нить 1", 0, "group 1"),
+          Button("Button2", "Panel3", Bounds(8, 56, 81, 25), "Suspend", 1, "group 1"),
+          Button("Button4", "Panel3", Bounds(8, 136, 95, 27), "Удалить нить 1", 2, "group 1"),
+          Button("Button5", "Panel3", Bounds(8, 96, 81, 25), "Resume", 3, "group 1"),
           Panel("Panel1", "Panel3", Bounds(123, 37, 121, 74), "", 4, "Thread id, group 1"),
           IntervalList("ComboBox1", "Panel3", "Interval, group 1"),
           Panel("Panel2", "", Bounds(32, 312, 257, 177), "", 2, "Group 2"),
           Label("Label4", "Panel2", Bounds(128, 16, 114, 13), "Идентификаторы нити"),
-          Button("Button6", "Panel2", Bounds(8, 16, 97, 25), "Создать нить 2", 0),
-          Button("Button7", "Panel2", Bounds(8, 56, 81, 25), "Suspend", 1),
-          Button("Button8", "Panel2", Bounds(8, 136, 95, 27), "Удалить нить 2", 2),
-          Button("Button9", "Panel2", Bounds(8, 96, 81, 25), "Resume", 3),
+          Button("Button6", "Panel2", Bounds(8, 16, 97, 25), "Создать нить 2", 0, "group 2"),
+          Button("Button7", "Panel2", Bounds(8, 56, 81, 25), "Suspend", 1, "group 2"),
+          Button("Button8", "Panel2", Bounds(8, 136, 95, 27), "Удалить нить 2", 2, "group 2"),
+          Button("Button9", "Panel2", Bounds(8, 96, 81, 25), "Resume", 3, "group 2"),
           Panel("Panel4", "Panel2", Bounds(123, 37, 121, 74), "", 4, "Thread id, group 2"),
           IntervalList("ComboBox2", "Panel2", "Interval, group 2"),
           Panel("Panel5", "", Bounds(544, 72, 409, 449), "Panel5", 3, "Information"),
@@ -111,15 +115,15 @@ const TFormDesign& Form1Design() {
           {"TEdit", "Edit5", "Panel5",
            With(Bounds(264, 32, 105, 21),
                 {{"TabOrder", {"1"}}, {"AccessibleName", {"Main thread id"}}})},
-          Button("Button3", "Panel5", Bounds(16, 32, 81, 25), "Info", 2),
+          Button("Button3", "Panel5", Bounds(16, 32, 81, 25), "Info", 2, "information"),
           {"TMemo", "Memo2", "Panel5",
            With(Bounds(16, 64, 377, 369), {{"Lines", {""}},
                                            {"ScrollBars", {"ssBoth"}},
                                            {"TabOrder", {"3"}},
                                            {"AccessibleName", {"Report list"}}})},
-          Button("Button10", "", Bounds(376, 496, 73, 25), "Очистить", 4),
-          Button("Button11", "", Bounds(176, 264, 105, 25), "Suspend ALL", 5),
-          Button("Button12", "", Bounds(40, 264, 105, 25), "Resume ALL", 6),
+          Button("Button10", "", Bounds(376, 496, 73, 25), "Очистить", 4, "shared list"),
+          Button("Button11", "", Bounds(176, 264, 105, 25), "Suspend ALL", 5, "both groups"),
+          Button("Button12", "", Bounds(40, 264, 105, 25), "Resume ALL", 6, "both groups"),
           Timer("Timer1"),
           Timer("Timer2"),
       },

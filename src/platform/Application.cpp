@@ -17,6 +17,7 @@
 
 #include "ControlsQt.h"
 #include "Dispatch.h"
+#include "DisplayCheck.h"
 #include "Forms.h"
 #include "SyncQueue.h"
 
@@ -140,12 +141,19 @@ void TApplicationPeer::UnwatchEndSignals() {
 
 TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TApplicationPeer>()) {
   FTitle = ExecutableName();
-  if (!DisplayAvailable()) {
-    std::fprintf(stderr,
-                 "%s: no display found; run it under a desktop session or with: xvfb-run %s\n",
-                 FTitle.c_str(), FTitle.c_str());
+  auto Display = std::make_unique<TDisplayCheck>();
+  if (!Display->Usable()) {
+    for (const std::string& Line : Display->Problems(FTitle)) {
+      std::fprintf(stderr, "%s: %s\n", FTitle.c_str(), Line.c_str());
+    }
     std::fflush(stderr);
     std::_Exit(1);
+  }
+  if (Display->WaylandWithoutSeat() && std::getenv("QT_IM_MODULE") == nullptr) {
+    // Without a seat there is no keyboard to serve, and Qt's Wayland input
+    // method dereferences the missing seat when a list opens or a key goes
+    // up; a module name that matches none leaves the toolkit without one.
+    ::setenv("QT_IM_MODULE", "none", 0);
   }
   FPeer->Argv0 = FTitle;
   FPeer->Argv[0] = FPeer->Argv0.data();
@@ -158,6 +166,7 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
     FPeer->Argv[FPeer->Argc++] = FPeer->Platforms.data();
   }
   FPeer->App = std::make_unique<QApplication>(FPeer->Argc, FPeer->Argv);
+  Display.reset();
   // Closing the main form terminates, through Terminate, not through Qt.
   QApplication::setQuitOnLastWindowClosed(false);
   InstallAccessibleControls();

@@ -41,11 +41,6 @@ bool DisplayAvailable(const char* Display, const char* WaylandDisplay, const cha
   return IsSet(Display) || IsSet(WaylandDisplay);
 }
 
-bool DisplayAvailable() {
-  return DisplayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
-                          std::getenv("QT_QPA_PLATFORM"));
-}
-
 void Halt(int ExitCode) {
   std::fflush(nullptr);
   std::_Exit(ExitCode);

@@ -202,7 +202,6 @@ std::string ErrorBoxText(const std::string& Message);
 // (DISPLAY or WAYLAND_DISPLAY) or a platform that needs none (QT_QPA_PLATFORM
 // offscreen, minimal, vnc, ...). Null means unset.
 bool DisplayAvailable(const char* Display, const char* WaylandDisplay, const char* QpaPlatform);
-bool DisplayAvailable();
 
 // Ends the process at once with ExitCode: worker threads are not waited for
 // and nothing they may still touch is destroyed.

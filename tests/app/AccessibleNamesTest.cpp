@@ -1,10 +1,12 @@
 // What a screen reader meets walking the window in focus order: every stop
 // has a name, its caption or what it is; the interval lists are named by
 // their purpose and their current item is their value.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <set>
 
 #include "support/MainWindow.h"
 
@@ -36,14 +38,54 @@ TEST_F(AccessibleNamesTest, EveryFocusStopIsNamedInFocusOrder) {
   Run(&TForm1::Button1Click);
   ASSERT_TRUE(Settle(Group(1), 1));
 
-  const TNames Expected{"Shared list",       "Создать нить 1", "Suspend",
-                        "Удалить нить 1",    "Resume",         "Thread id, group 1",
-                        "Interval, group 1", "Создать нить 2", "Suspend",
-                        "Удалить нить 2",    "Resume",         "Interval, group 2",
-                        "Process id",        "Main thread id", "Info",
-                        "Report list",       "Очистить",       "Suspend ALL",
-                        "Resume ALL"};
+  const TNames Expected{"Shared list",
+                        "Создать нить 1, group 1",
+                        "Suspend, group 1",
+                        "Удалить нить 1, group 1",
+                        "Resume, group 1",
+                        "Thread id, group 1",
+                        "Interval, group 1",
+                        "Создать нить 2, group 2",
+                        "Suspend, group 2",
+                        "Удалить нить 2, group 2",
+                        "Resume, group 2",
+                        "Interval, group 2",
+                        "Process id",
+                        "Main thread id",
+                        "Info, information",
+                        "Report list",
+                        "Очистить, shared list",
+                        "Suspend ALL, both groups",
+                        "Resume ALL, both groups"};
   EXPECT_EQ(NamesInFocusOrder(), Expected);
+}
+
+TEST_F(AccessibleNamesTest, EachButtonIsHeardByItsCaptionAndGroupUnlikeAnyOther) {
+  // The group as the button's place says it: the panel it sits on, or the
+  // window for the buttons that act on both groups or the shared list.
+  const std::vector<std::pair<TButton*, std::string>> Buttons{
+      {Form1->Button1, "group 1"},      {Form1->Button2, "group 1"},
+      {Form1->Button4, "group 1"},      {Form1->Button5, "group 1"},
+      {Form1->Button6, "group 2"},      {Form1->Button7, "group 2"},
+      {Form1->Button8, "group 2"},      {Form1->Button9, "group 2"},
+      {Form1->Button3, "information"},  {Form1->Button10, "shared list"},
+      {Form1->Button11, "both groups"}, {Form1->Button12, "both groups"}};
+  std::set<std::string> Names;
+  for (const auto& [Button, Group] : Buttons) {
+    QWidget* Widget = WidgetOf(*Button);
+    const std::string Caption = static_cast<QAbstractButton*>(Widget)->text().toStdString();
+    const std::string Name =
+        QAccessible::queryAccessibleInterface(Widget)->text(QAccessible::Name).toStdString();
+    EXPECT_NE(Name.find(Caption), std::string::npos) << Name << " lacks " << Caption;
+    EXPECT_NE(Name.find(Group), std::string::npos) << Name << " lacks " << Group;
+    const QWidget* Panel = Widget->parentWidget();
+    if (Panel != WidgetOf(*Form1)) {
+      EXPECT_NE(Name.find(Panel->accessibleName().toLower().toStdString()), std::string::npos)
+          << Name << " does not say its panel";
+    }
+    Names.insert(Name);
+  }
+  EXPECT_EQ(Names.size(), 12u);
 }
 
 QAccessibleInterface* AccessibleOf(const TControl& Control) {

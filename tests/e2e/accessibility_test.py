@@ -30,10 +30,10 @@ LIST = {"multi line"}
 def group(number):
     return ("panel", f"Group {number}", set(), [
         ("label", "Идентификаторы нити", set(), None),
-        ("push button", f"Создать нить {number}", set(), None),
-        ("push button", "Suspend", set(), None),
-        ("push button", f"Удалить нить {number}", set(), None),
-        ("push button", "Resume", set(), None),
+        ("push button", f"Создать нить {number}, group {number}", set(), None),
+        ("push button", f"Suspend, group {number}", set(), None),
+        ("push button", f"Удалить нить {number}, group {number}", set(), None),
+        ("push button", f"Resume, group {number}", set(), None),
         ("panel", f"Thread id, group {number}", set(), []),
         ("combo box", f"Interval, group {number}", set(), None),
     ])
@@ -54,13 +54,17 @@ CONTROLS = [
         ("label", "Process ThreadId", set(), None),
         ("text", "Process id", set(), None),
         ("text", "Main thread id", set(), None),
-        ("push button", "Info", set(), None),
+        ("push button", "Info, information", set(), None),
         ("text", "Report list", LIST, None),
     ]),
-    ("push button", "Очистить", set(), None),
-    ("push button", "Suspend ALL", set(), None),
-    ("push button", "Resume ALL", set(), None),
+    ("push button", "Очистить, shared list", set(), None),
+    ("push button", "Suspend ALL, both groups", set(), None),
+    ("push button", "Resume ALL, both groups", set(), None),
 ]
+
+# What each button shows: the name a screen reader speaks holds it.
+CAPTIONS = ["Создать нить 1", "Suspend", "Удалить нить 1", "Resume", "Создать нить 2", "Suspend",
+            "Удалить нить 2", "Resume", "Info", "Очистить", "Suspend ALL", "Resume ALL"]
 
 INTERVAL_ITEMS = desktop.INTERVAL_ITEMS
 
@@ -100,12 +104,30 @@ def check_window(app):
     count = check_controls(frame, CONTROLS, "window")
     if count != 29:
         raise AssertionError(f"{count} controls in the tree, not 29")
+    check_buttons(frame)
     for number in (1, 2):
         check_interval_list(a11y.need(frame, "combo box", f"Interval, group {number}"), "Стоп")
     for name in ("Shared list", "Report list", "Process id", "Main thread id"):
         if a11y.text(a11y.need(frame, "text", name)) != "":
             raise AssertionError(f"{name} is not empty at start")
     return frame
+
+
+def buttons(node):
+    found = [node] if a11y.role(node) == "push button" else []
+    for child in a11y.children(node):
+        found += buttons(child)
+    return found
+
+
+def check_buttons(frame):
+    # A listener tells every button apart, and hears its caption in its name.
+    names = [b.name for b in buttons(frame)]
+    if len(set(names)) != 12:
+        raise AssertionError(f"the buttons are heard as {names}, not twelve names")
+    for name, caption in zip(names, CAPTIONS):
+        if caption not in name:
+            raise AssertionError(f"the button {name!r} does not say its caption {caption!r}")
 
 
 def identity_edits(frame, number):

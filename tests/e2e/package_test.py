@@ -223,6 +223,27 @@ def library_packages(binary, architecture):
     return packages
 
 
+# What the program loads by name at run time, which no library of it links,
+# so dpkg-shlibdeps cannot see it: the font face the window's layout needs,
+# with the file its package must carry.
+FONT_DEPENDS = {"fonts-liberation2": "LiberationSans-Regular.ttf"}
+
+
+def check_fonts(root, named):
+    """Each needed font is a dependency that the description explains, and its
+    package holds the face."""
+    description = root.query("-W", "-f=${Description}", NAME).stdout
+    for package, face in FONT_DEPENDS.items():
+        if package not in named:
+            raise AssertionError(f"{package} is not among the Depends")
+        if package not in description:
+            raise AssertionError(f"the description does not say why it needs {package}:\n"
+                                 f"{description}")
+        files = root.query("-L", package).stdout.split("\n")
+        if not any(os.path.basename(f) == face for f in files):
+            raise AssertionError(f"{package} holds no {face}")
+
+
 def check_dependencies(root, binary, architecture):
     depends = root.query("-W", "-f=${Depends}", NAME).stdout
     named = {re.split(r"[\s(]", alt.strip())[0]
@@ -230,10 +251,11 @@ def check_dependencies(root, binary, architecture):
     owners = library_packages(binary, architecture)
     unmet = {soname: o for soname, o in owners.items() if not o & named}
     needed = set().union(*owners.values())
-    extra = named - needed
+    extra = named - needed - set(FONT_DEPENDS)
     if unmet or extra:
         raise AssertionError(f"Depends: {depends}\nlibraries without their package: {unmet}\n"
                              f"packages no library of the program is in: {sorted(extra)}")
+    check_fonts(root, named)
     print(f"Depends: {depends}")
 
 

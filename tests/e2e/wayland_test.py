@@ -61,17 +61,31 @@ class Compositor:
         return {"WAYLAND_DISPLAY": SOCKET, "XDG_RUNTIME_DIR": self.runtime_dir}
 
 
-def press(frame, name, occurrence=0):
-    """Presses a button through its action; occurrence picks among equal names."""
-    buttons = []
+def press(frame, name):
+    """Presses the button with that name through its action."""
+    named = [b for b in accessibility_test.buttons(frame) if b.name == name]
+    if len(named) != 1:
+        raise AssertionError(f"{len(named)} buttons named {name!r}")
+    a11y.do(named[0], "Press")
 
-    def collect(node):
-        if a11y.role(node) == "push button" and node.name == name:
-            buttons.append(node)
-        for child in a11y.children(node):
-            collect(child)
-    collect(frame)
-    a11y.do(buttons[occurrence], "Press")
+
+def open_and_close_lists(frame, program):
+    """Each interval list's drop-down opens and closes through ShowMenu, the
+    program running on throughout, and the list keeps its item."""
+    def running(condition):
+        def check():
+            if program.app.poll() is not None:
+                raise AssertionError(f"the program ended with {program.app.returncode}: "
+                                     f"{program.app_stderr()}")
+            return condition()
+        return check
+    for number in (1, 2):
+        combo = a11y.need(frame, "combo box", f"Interval, group {number}")
+        for state in ("expanded", "collapsed"):
+            a11y.do(combo, "ShowMenu")
+            desktop.wait_until(running(lambda: state in a11y.states(combo)), 20,
+                               f"the drop-down of group {number} {state}")
+        accessibility_test.check_interval_list(combo, "Стоп")
 
 
 def line_counts(shared):
@@ -79,8 +93,8 @@ def line_counts(shared):
 
 
 def drive(frame):
-    press(frame, "Создать нить 1")
-    press(frame, "Создать нить 2")
+    press(frame, "Создать нить 1, group 1")
+    press(frame, "Создать нить 2, group 2")
     for number in (1, 2):
         desktop.wait_until(lambda: accessibility_test.identity_edits(frame, number), 30,
                            f"the identity edit of group {number}")
@@ -94,11 +108,11 @@ def drive(frame):
     desktop.wait_until(lambda: min(line_counts(shared).values()) >= 10, 60,
                        "ten lines of each group")
 
-    press(frame, "Suspend ALL")
+    press(frame, "Suspend ALL, both groups")
     held = desktop.wait_until(lambda: _unchanged(shared), 30, "the lines to stop")
     print(f"  {held} lines when Suspend ALL had taken")
-    press(frame, "Удалить нить 1")
-    press(frame, "Удалить нить 2")
+    press(frame, "Удалить нить 1, group 1")
+    press(frame, "Удалить нить 2, group 2")
     for number in (1, 2):
         desktop.wait_until(lambda: not accessibility_test.identity_edits(frame, number), 30,
                            f"the identity edit of group {number} to leave")
@@ -154,6 +168,7 @@ def wayland_only(binary):
             with open(f"/proc/{program.app.pid}/maps") as maps:
                 if "libQt6WaylandClient" not in maps.read():
                     raise AssertionError("the program has not loaded Qt's Wayland client")
+            open_and_close_lists(frame, program)
             drive(frame)
             shutdown_test.close_and_check(
                 program, lambda: program.app.send_signal(signal.SIGTERM), "SIGTERM")
