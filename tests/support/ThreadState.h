@@ -17,13 +17,22 @@ inline bool ThreadIsBlocked(std::uint32_t Tid) {
   return Close != std::string::npos && Close + 2 < Text.size() && Text[Close + 2] == 'S';
 }
 
+// Whether the kernel names a futex wait as where the thread sleeps. Under a
+// user-mode emulator the kernel reports the host's system call numbers, not
+// ours, but the name of the wait is the same.
+inline bool WaitsInFutex(std::uint32_t Tid) {
+  std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/wchan");
+  std::string Where;
+  return static_cast<bool>(In >> Where) && Where.find("futex") != std::string::npos;
+}
+
 // Where a thread of this process sleeps in the kernel: the futex word it
-// waits on, or 0 when it is not waiting on one.
+// waits on (the call's first argument), or 0 when it is not waiting on one.
 inline std::uintptr_t FutexWord(std::uint32_t Tid) {
   std::ifstream In("/proc/self/task/" + std::to_string(Tid) + "/syscall");
   long Number = -1;
   std::string Address;
-  if (!(In >> Number >> Address) || Number != SYS_futex) {
+  if (!(In >> Number >> Address) || (Number != SYS_futex && !WaitsInFutex(Tid))) {
     return 0;
   }
   return std::stoull(Address, nullptr, 16);
