@@ -205,7 +205,7 @@ TEST_F(MemoTest, PastedAndTypedBreaksStartLines) {
 }
 
 // A line of megabytes, pasted or added, is kept whole, character for
-// character, and copies whole.
+// character, and copies whole, its tab a tab.
 TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   std::string Long;
   for (int I = 0; I < 2000000; ++I) {
@@ -213,15 +213,14 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   }
   Long.insert(4095, "\xF0\x9F\x98\x80");  // across the first piece's end
   Long.insert(9000, "\t");
-  QString LongShown = QString::fromStdString(Long);
-  LongShown.replace(u'\t', QChar(0x2409));
+  const QString LongHeld = QString::fromStdString(Long);
 
   Memo->Lines()->Add("first");
   Focus();
   PasteAtEnd(QString::fromStdString(Long));
   ASSERT_EQ(Memo->Lines()->Count(), 1);
   EXPECT_TRUE(Memo->Lines()->Strings(0) == "first" + Long);
-  EXPECT_TRUE(Copied() == "first" + LongShown);
+  EXPECT_TRUE(Copied() == "first" + LongHeld);
 
   Memo->Lines()->Add(Long);
   Memo->Lines()->Add("last");
@@ -230,7 +229,7 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   EXPECT_TRUE(Memo->Lines()->Strings(0) == "first" + Long);
   EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
   EXPECT_EQ(Memo->Lines()->Strings(2), "last!");
-  EXPECT_TRUE(Copied() == "first" + LongShown + "\n" + LongShown + "\nlast!");
+  EXPECT_TRUE(Copied() == "first" + LongHeld + "\n" + LongHeld + "\nlast!");
 
   // Return inside the long line splits it there.
   QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
@@ -287,6 +286,61 @@ TEST_F(MemoTest, EveryLineComesBackByteForByte) {
   EXPECT_EQ(Shown()->blockCount(), static_cast<int>(Given.size()) + 4);
   EXPECT_EQ(ShownLine(5), QString::fromUtf8("\xEF\xBF\xBD"
                                             "frame\xEF\xBF\xBDmarks"));
+}
+
+// A copy carries the characters the lines hold, whether the program added
+// them or the user edited them since; NUL, which no text on a clipboard can
+// carry, is copied as the picture the screen shows for it.
+TEST_F(MemoTest, ACopyCarriesTheCharactersTheLinesHold) {
+  std::string Long(5000, 'x');
+  Long.replace(4094, 3, "\t\t\t");  // across the first piece's end
+  const std::vector<std::string> Given{
+      "a\tb",
+      std::string("nul\0", 4),
+      "\x07\x1B\x7F\xC2\x98\xC2\xAD\xC2\x85",
+      "\xE2\x90\x89\xE2\x90\x80\xE2\x80\xA7 pictures held as themselves",
+      "separators\xE2\x80\xA8x\xE2\x80\xA9y",
+      "\xEF\xB7\x90"
+      "frame\xEF\xB7\x91",
+      Long,
+      "last",
+  };
+  for (const std::string& Line : Given) {
+    Memo->Lines()->Add(Line);
+  }
+  QString Expected;
+  for (const std::string& Line : Given) {
+    Expected += (Expected.isEmpty() ? "" : "\n") + QString::fromUtf8(Line.data(), Line.size());
+  }
+  Expected.replace(QChar(u'\0'), QChar(0x2400));
+  Focus();
+  EXPECT_TRUE(Copied() == Expected) << Copied().toStdString();
+
+  TypeAtEnd("!");  // the lines are read back from the screen
+  EXPECT_TRUE(Copied() == Expected + "!") << Copied().toStdString();
+  ASSERT_EQ(Memo->Lines()->Count(), static_cast<int>(Given.size()));
+  for (std::size_t I = 0; I + 1 < Given.size(); ++I) {
+    EXPECT_TRUE(Memo->Lines()->Strings(static_cast<int>(I)) == Given[I]) << "line " << I;
+  }
+}
+
+// Typed beside a control, a character is itself, even the control's picture.
+TEST_F(MemoTest, WhatIsTypedBesideAControlIsItself) {
+  Memo->Lines()->Add("a\tb\x7F");
+  Focus();
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(Edit(), Qt::Key_Right);
+  QTest::keyClick(Edit(), Qt::Key_Right);
+  const auto Type = [&](char16_t C) {
+    QTest::sendKeyEvent(QTest::Click, Edit(), static_cast<Qt::Key>(C), QString(QChar(C)), {});
+  };
+  Type(u'\u2409');
+  Type(u'x');
+  QTest::keyClick(Edit(), Qt::Key_End);
+  Type(u'\u2421');
+  EXPECT_EQ(Memo->Lines()->Strings(0), "a\t\u2409xb\x7F\u2421");
+  EXPECT_EQ(Copied(), QString::fromUtf8("a\t\u2409xb\x7F\u2421"));
+  EXPECT_EQ(ShownLine(0), QString::fromUtf8("a\u2409\u2409xb\u2421\u2421"));
 }
 
 // A long list keeps every line in order. How the cost of an append grows with

@@ -35,6 +35,7 @@ class TQtMemo : public QPlainTextEdit {
  protected:
   void keyPressEvent(QKeyEvent* Event) override {
     BeforeInput();
+    TypePlain();
     // Shift+Return would break the line inside its block; it starts a line
     // as Return does.
     const bool Return = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
@@ -48,6 +49,7 @@ class TQtMemo : public QPlainTextEdit {
   }
   void inputMethodEvent(QInputMethodEvent* Event) override {
     BeforeInput();
+    TypePlain();
     QPlainTextEdit::inputMethodEvent(Event);
   }
   // Every paste and drop comes here; only text is taken, shown as the lines
@@ -64,18 +66,29 @@ class TQtMemo : public QPlainTextEdit {
     TShownBlocks Blocks;
     Blocks.AddPasted(Text);
     QTextCursor Cursor = textCursor();
-    const int First = document()->findBlock(Cursor.selectionStart()).blockNumber();
-    Cursor.insertText(Blocks.Text());
-    Blocks.Mark(*document(), First);
+    const int Position = Cursor.selectionStart();
+    Cursor.beginEditBlock();
+    Cursor.insertText(Blocks.Text(), QTextCharFormat());
+    Blocks.Mark(*document(), Position);
+    Cursor.endEditBlock();
     setTextCursor(Cursor);
     ensureCursorVisible();
   }
-  // A copy gives a long line whole, not in its pieces.
+  // Copy, cut, drag and the selection all take the characters the lines
+  // hold, long lines whole, not in their pieces.
   QMimeData* createMimeDataFromSelection() const override {
     const QTextCursor Cursor = textCursor();
     auto* Data = new QMimeData;
-    Data->setText(ShownBetween(*document(), Cursor.selectionStart(), Cursor.selectionEnd()));
+    Data->setText(CopiedBetween(*document(), Cursor.selectionStart(), Cursor.selectionEnd()));
     return Data;
+  }
+
+ private:
+  void TypePlain() {
+    QTextCursor Caret = textCursor();
+    if (DropStandInMark(Caret)) {
+      setTextCursor(Caret);
+    }
   }
 };
 
@@ -189,15 +202,14 @@ class TMemoLines : public TStrings {
 
     // After the user's last line break the next line takes the empty place.
     // One edit, so that the view takes in the change once.
-    int First = Document.blockCount() - 1;
     Cursor.beginEditBlock();
     if (LastBlockIsLine(Document)) {
       Cursor.insertBlock();
-      ++First;
     }
-    Cursor.insertText(FPending.Text());
+    const int Position = Cursor.position();
+    Cursor.insertText(FPending.Text(), QTextCharFormat());
+    FPending.Mark(Document, Position);
     Cursor.endEditBlock();
-    FPending.Mark(Document, First);
     for (const TPendingLine& Line : FPendingLines) {
       FIndex.Append(Line.Blocks);
     }
