@@ -242,6 +242,90 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
 }
 
+// A long line is laid out in pieces of 4,096 characters, but it is one line to
+// the user: arrow keys and Delete and Backspace cross a boundary between two
+// pieces as they cross any other place, one character a key.
+TEST_F(MemoTest, TheCaretAndDeleteCrossAPieceBoundary) {
+  constexpr int kBoundary = 4096;
+  std::string Long;
+  for (int I = 0; I < kBoundary + 6; ++I) {
+    Long += static_cast<char>('a' + I % 26);
+  }
+  const int End = static_cast<int>(Long.size());
+  const std::pair<Qt::Key, const char*> Actions[] = {{Qt::Key_unknown, "no key"},
+                                                     {Qt::Key_Left, "Left"},
+                                                     {Qt::Key_Right, "Right"},
+                                                     {Qt::Key_Delete, "Delete"},
+                                                     {Qt::Key_Backspace, "Backspace"}};
+  for (bool Pasted : {false, true}) {
+    const auto Start = [&] {
+      Memo->Clear();
+      if (Pasted) {
+        PasteAtEnd(QString::fromStdString(Long));
+      } else {
+        Memo->Lines()->Add(Long);
+      }
+      QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+    };
+    Focus();
+    for (int Lefts = 4; Lefts <= 8; ++Lefts) {
+      for (const auto& [Action, Name] : Actions) {
+        SCOPED_TRACE(std::string(Pasted ? "pasted" : "added") + ", caret at " +
+                     std::to_string(End - Lefts) + ", " + Name);
+        Start();
+        for (int I = 0; I < Lefts; ++I) {
+          QTest::keyClick(Edit(), Qt::Key_Left);
+        }
+        std::string Expected = Long;
+        int Caret = End - Lefts;
+        if (Action != Qt::Key_unknown) {
+          QTest::keyClick(Edit(), Action);
+        }
+        if (Action == Qt::Key_Left || Action == Qt::Key_Backspace) {
+          --Caret;
+        } else if (Action == Qt::Key_Right) {
+          ++Caret;
+        }
+        if (Action == Qt::Key_Delete || Action == Qt::Key_Backspace) {
+          Expected.erase(static_cast<std::size_t>(Caret), 1);
+        }
+        QTest::keyClicks(Edit(), "|");
+        Expected.insert(static_cast<std::size_t>(Caret), "|");
+        ASSERT_EQ(Memo->Lines()->Count(), 1);
+        EXPECT_TRUE(Memo->Lines()->Strings(0) == Expected)
+            << "the mark is at " << Memo->Lines()->Strings(0).find('|') << ", not " << Caret;
+      }
+    }
+
+    // From the start, one Right a character.
+    Start();
+    QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+    for (int I = 0; I < kBoundary + 1; ++I) {
+      QTest::keyClick(Edit(), Qt::Key_Right);
+    }
+    QTest::keyClicks(Edit(), "|");
+    EXPECT_EQ(Memo->Lines()->Strings(0).find('|'), static_cast<std::size_t>(kBoundary + 1));
+
+    // A selection across the boundary, made either way, copies and goes whole.
+    for (Qt::Key Way : {Qt::Key_Right, Qt::Key_Left}) {
+      Start();
+      const int From = Way == Qt::Key_Right ? 8 : 4;
+      for (int I = 0; I < From; ++I) {
+        QTest::keyClick(Edit(), Qt::Key_Left);
+      }
+      for (int I = 0; I < 4; ++I) {
+        QTest::keyClick(Edit(), Way, Qt::ShiftModifier);
+      }
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(Edit(), Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), Long.substr(kBoundary - 2, 4));
+      QTest::keyClick(Edit(), Qt::Key_Delete);
+      EXPECT_TRUE(Memo->Lines()->Strings(0) ==
+                  Long.substr(0, kBoundary - 2) + Long.substr(kBoundary + 2));
+    }
+  }
+}
+
 // The list reads its lines back from the document, and keeps as given the
 // ones the document would not give back. Every line comes back byte for byte,
 // before and after it reaches the document, each shown on its own place.

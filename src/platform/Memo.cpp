@@ -1,5 +1,6 @@
 // The memo: a line list kept exactly, shown with visible control characters.
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
@@ -8,7 +9,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -36,6 +39,7 @@ class TQtMemo : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* Event) override {
     BeforeInput();
     TypePlain();
+    CrossPieces(*Event);
     // Shift+Return would break the line inside its block; it starts a line
     // as Return does.
     const bool Return = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
@@ -84,6 +88,34 @@ class TQtMemo : public QPlainTextEdit {
   }
 
  private:
+  // A key that moves or deletes by characters or words steps over the place
+  // where two pieces of a long line meet, as the user sees no place there.
+  void CrossPieces(const QKeyEvent& Event) {
+    using Keys = QKeySequence;
+    const auto Any = [&Event](std::initializer_list<Keys::StandardKey> Sequences) {
+      return std::any_of(Sequences.begin(), Sequences.end(),
+                         [&Event](Keys::StandardKey Key) { return Event.matches(Key); });
+    };
+    const bool Selects = Any({Keys::SelectNextChar, Keys::SelectNextWord, Keys::SelectPreviousChar,
+                              Keys::SelectPreviousWord});
+    const bool Forward = Any({Keys::MoveToNextChar, Keys::MoveToNextWord, Keys::SelectNextChar,
+                              Keys::SelectNextWord, Keys::Delete, Keys::DeleteEndOfWord});
+    const bool Backward =
+        Event.key() == Qt::Key_Backspace ||
+        Any({Keys::MoveToPreviousChar, Keys::MoveToPreviousWord, Keys::SelectPreviousChar,
+             Keys::SelectPreviousWord, Keys::DeleteStartOfWord});
+    QTextCursor Caret = textCursor();
+    // Without Shift a key acts on the selection, not at the caret.
+    if ((!Forward && !Backward) || (Caret.hasSelection() && !Selects)) {
+      return;
+    }
+    const int Across = AcrossPieces(*document(), Caret.position(), Forward);
+    if (Across != Caret.position()) {
+      Caret.setPosition(Across, Selects ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+      setTextCursor(Caret);
+    }
+  }
+
   void TypePlain() {
     QTextCursor Caret = textCursor();
     if (DropStandInMark(Caret)) {

@@ -247,6 +247,25 @@ QString CopiedBetween(const QTextDocument& Document, int Start, int End) {
   return Text;
 }
 
+int AcrossPieces(const QTextDocument& Document, int Position, bool Forward) {
+  QTextBlock Block = Document.findBlock(Position);
+  // An emptied piece is crossed too.
+  if (Forward) {
+    while (Position == Block.position() + Block.length() - 1 && Block.next().isValid() &&
+           Block.next().userState() == kContinuesLine) {
+      Block = Block.next();
+      Position = Block.position();
+    }
+  } else {
+    while (Position == Block.position() && Block.userState() == kContinuesLine &&
+           Block.previous().isValid()) {
+      Block = Block.previous();
+      Position = Block.position() + Block.length() - 1;
+    }
+  }
+  return Position;
+}
+
 bool DropStandInMark(QTextCursor& Caret) {
   if (Caret.hasSelection() || !Caret.charFormat().hasProperty(kStandsFor)) {
     return false;

@@ -86,6 +86,11 @@ std::string LineAt(const QTextDocument& Document, int FirstBlock);
 // the clipboard: NUL, which no text on a clipboard can carry, stays the
 // picture the screen shows for it.
 QString CopiedBetween(const QTextDocument& Document, int Start, int End);
+// A long line's pieces meet at two caret places that the user sees as one:
+// the end of one piece and the start of the next. Gives the other of the two
+// for a caret at Position that goes on in the given direction, or Position
+// itself where no pieces meet.
+int AcrossPieces(const QTextDocument& Document, int Position, bool Forward);
 // Text typed at a caret takes the format of the character before it; after a
 // stand-in it must not take the mark. Gives whether the caret had to change.
 bool DropStandInMark(QTextCursor& Caret);
