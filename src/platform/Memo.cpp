@@ -18,6 +18,7 @@
 
 #include "ComponentKind.h"
 #include "ControlsQt.h"
+#include "FreedMemory.h"
 #include "MemoText.h"
 #include "PasteGuard.h"
 #include "StdCtrls.h"
@@ -175,6 +176,7 @@ class TMemoLines : public TStrings {
   }
 
   void Clear() override {
+    const bool Large = FDocument->characterCount() + FPending.Text().size() >= kLargeText;
     FPending.Clear();
     FPendingLines.clear();
     FProgrammatic = true;
@@ -188,6 +190,9 @@ class TMemoLines : public TStrings {
     FIndex.Clear();
     FKept.clear();
     FStale = false;
+    if (Large) {
+      ReleaseFreedMemory();
+    }
   }
 
   int Count() const override {
@@ -255,6 +260,9 @@ class TMemoLines : public TStrings {
   }
 
  private:
+  // A text this long leaves megabytes freed when it goes.
+  static constexpr int kLargeText = 1 << 18;
+
   struct TPendingLine {
     std::string Text;
     int Blocks;
