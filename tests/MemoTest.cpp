@@ -179,6 +179,47 @@ TEST_F(MemoTest, AnAddedLineFollowsTheUsersLastLine) {
   }
 }
 
+// Reading the list puts nothing on the screen: lines added since the loop
+// last came round reach the document only then, or before the user's input,
+// even after the user has edited it.
+TEST_F(MemoTest, ReadingTheListLeavesTheScreenAlone) {
+  Memo->Lines()->Add("a");
+  Focus();
+  TypeAtEnd("b");
+  Memo->Lines()->Add("c");
+  ASSERT_EQ(Memo->Lines()->Count(), 2);
+  EXPECT_EQ(Memo->Lines()->Strings(0), "ab");
+  EXPECT_EQ(Memo->Lines()->Strings(1), "c");
+  Memo->Lines()->Add("d");
+  EXPECT_EQ(Memo->Lines()->Count(), 3);
+  EXPECT_EQ(Edit()->document()->toPlainText(), QString("ab"));
+  TypeAtEnd("e");  // the lines go in before the key
+  EXPECT_EQ(Edit()->document()->toPlainText(), QString("ab\nc\nde"));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"ab", "c", "de"}));
+}
+
+// The user's keys in the last line make it a line or leave it none, and the
+// list counts it so at once.
+TEST_F(MemoTest, TheLastLineComesAndGoesWithTheUsersKeys) {
+  Memo->Lines()->Add("one");
+  Memo->Lines()->Add("x");
+  Focus();
+  QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"one"}));
+  QTest::keyClicks(Edit(), "y");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"one", "y"}));
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"one"}));
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"on"}));
+  Memo->Lines()->Add("z");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"on", "z"}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Shown()->toPlainText(), QString("on\nz"));
+}
+
 // An empty line the program added stays a line when the user edits elsewhere.
 TEST_F(MemoTest, AnAddedEmptyLastLineOutlivesTheUsersEdits) {
   Memo->Lines()->Add("a");

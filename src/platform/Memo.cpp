@@ -2,31 +2,21 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
-#include <QPointer>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include <memory>
 
 #include "ComponentKind.h"
 #include "ControlsQt.h"
-#include "FreedMemory.h"
+#include "MemoLines.h"
 #include "MemoText.h"
 #include "PasteGuard.h"
 #include "StdCtrls.h"
-#include "SysUtils.h"
-
-// Tests link a definition of this to make appending a line fail; the program
-// itself has none.
-extern "C" int SmtSeamMemoAddError() __attribute__((weak));
 
 namespace {
 
@@ -137,189 +127,6 @@ SMT_REGISTER_KIND(TMemo,
                    PropertyOf<&TMemo::SetWordWrap, ToBool>("WordWrap"),
                    ListPropertyOf<&TMemo::Lines>("Lines")});
 
-// The document holds the lines; the list reads them back from it. A line the
-// document would not give back exactly (bytes that are not UTF-8, characters
-// the screen shows as others) is kept beside it as given. Lines added in a
-// row reach the document in one insertion when the loop next comes round,
-// since the document's cost is per insertion, not per line. Once the user
-// edits the document, its lines are what the list holds.
-class TMemoLines : public TStrings {
- public:
-  explicit TMemoLines(TMemo& Memo) : FMemo(Memo), FDocument(new QTextDocument) {
-    FDocument->setDocumentLayout(new QPlainTextDocumentLayout(FDocument));
-    FDocument->setUndoRedoEnabled(false);
-  }
-  ~TMemoLines() override {
-    if (FDocument != nullptr && FDocument->parent() == nullptr) {
-      delete FDocument.data();
-    }
-  }
-
-  QTextDocument& Document() { return *FDocument; }
-  // A widget that is deleted after the list takes the document along.
-  void LeaveDocumentTo(QObject* Widget) { FDocument->setParent(Widget); }
-
-  void Add(const std::string& S) override {
-    if (SmtSeamMemoAddError && SmtSeamMemoAddError() != 0) {
-      throw Exception("Out of memory");
-    }
-    Sync();
-    if (FPendingLines.empty()) {
-      QMetaObject::invokeMethod(
-          &FFlushes, [this] { Flush(); }, Qt::QueuedConnection);
-    }
-    const TAddedLine Added = FPending.AddLine(S);
-    if (!Added.ReadsBack) {
-      FKept.emplace(Count(), S);
-    }
-    FPendingLines.push_back({S, Added.Blocks});
-  }
-
-  void Clear() override {
-    const bool Large = FDocument->characterCount() + FPending.Text().size() >= kLargeText;
-    FPending.Clear();
-    FPendingLines.clear();
-    FProgrammatic = true;
-    if (QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo)) {
-      Edit->clear();
-    } else {
-      FDocument->clear();
-    }
-    FDocument->firstBlock().setUserState(-1);
-    FProgrammatic = false;
-    FIndex.Clear();
-    FKept.clear();
-    FStale = false;
-    if (Large) {
-      ReleaseFreedMemory();
-    }
-  }
-
-  int Count() const override {
-    Sync();
-    return FIndex.Count() + static_cast<int>(FPendingLines.size());
-  }
-
-  std::string Strings(int Index) const override {
-    Sync();
-    if (Index < 0 || Index >= Count()) {
-      throw Exception("List index out of bounds (" + IntToStr(Index) + ")");
-    }
-    if (Index >= FIndex.Count()) {
-      return FPendingLines[static_cast<std::size_t>(Index - FIndex.Count())].Text;
-    }
-    if (const auto Kept = FKept.find(Index); Kept != FKept.end()) {
-      return Kept->second;
-    }
-    return LineAt(*FDocument, FIndex.FirstBlock(Index));
-  }
-
-  void DocumentChanged() {
-    if (!FProgrammatic) {
-      FStale = true;
-    }
-  }
-
-  // Puts the lines added since the last flush into the document.
-  void Flush() const {
-    if (FPendingLines.empty()) {
-      return;
-    }
-    FProgrammatic = true;
-    QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
-    QTextDocument& Document = *FDocument;
-    QTextCursor Cursor(&Document);
-    Cursor.movePosition(QTextCursor::End);
-    // The view follows new lines only from the bottom; the caret and the
-    // selection stay where the user put them.
-    TViewPlace Place;
-    if (Edit != nullptr) {
-      Place = TViewPlace::Of(*Edit, Cursor);
-    }
-
-    // After the user's last line break the next line takes the empty place.
-    // One edit, so that the view takes in the change once.
-    Cursor.beginEditBlock();
-    if (LastBlockIsLine(Document)) {
-      Cursor.insertBlock();
-    }
-    const int Position = Cursor.position();
-    Cursor.insertText(FPending.Text(), QTextCharFormat());
-    FPending.Mark(Document, Position);
-    Cursor.endEditBlock();
-    for (const TPendingLine& Line : FPendingLines) {
-      FIndex.Append(Line.Blocks);
-    }
-
-    if (Edit != nullptr) {
-      Place.Restore(*Edit);
-    }
-    FProgrammatic = false;
-    FPending.Clear();
-    FPendingLines.clear();
-  }
-
- private:
-  // A text this long leaves megabytes freed when it goes.
-  static constexpr int kLargeText = 1 << 18;
-
-  struct TPendingLine {
-    std::string Text;
-    int Blocks;
-  };
-
-  // Where the user had the view, the caret and the selection.
-  struct TViewPlace {
-    bool AtBottom = false;
-    int Top = 0;
-    int Left = 0;
-    int Anchor = 0;
-    int Position = 0;
-
-    static TViewPlace Of(QPlainTextEdit& Edit, const QTextCursor& End) {
-      const QScrollBar* Vertical = Edit.verticalScrollBar();
-      const QTextCursor Caret = Edit.textCursor();
-      return {Vertical->value() >= Vertical->maximum() ||
-                  Edit.cursorRect(End).top() < Edit.viewport()->height(),
-              Vertical->value(), Edit.horizontalScrollBar()->value(), Caret.anchor(),
-              Caret.position()};
-    }
-
-    void Restore(QPlainTextEdit& Edit) const {
-      const QTextCursor Moved = Edit.textCursor();
-      if (Moved.anchor() != Anchor || Moved.position() != Position) {
-        QTextCursor Kept(Edit.document());
-        Kept.setPosition(Anchor);
-        Kept.setPosition(Position, QTextCursor::KeepAnchor);
-        Edit.setTextCursor(Kept);
-      }
-      Edit.horizontalScrollBar()->setValue(Left);
-      QScrollBar* Vertical = Edit.verticalScrollBar();
-      Vertical->setValue(AtBottom ? Vertical->maximum() : Top);
-    }
-  };
-
-  void Sync() const {
-    if (!FStale) {
-      return;
-    }
-    Flush();
-    FStale = false;
-    FIndex.Read(*FDocument);
-    FKept.clear();
-  }
-
-  TMemo& FMemo;
-  QPointer<QTextDocument> FDocument;
-  QObject FFlushes;  // the context of the queued flush, gone with the list
-  mutable TLineIndex FIndex;
-  mutable std::unordered_map<int, std::string> FKept;  // by line
-  mutable bool FStale = false;
-  mutable bool FProgrammatic = false;
-  mutable TShownBlocks FPending;
-  mutable std::vector<TPendingLine> FPendingLines;
-};
-
 TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
   auto Lines = std::make_unique<TMemoLines>(*this);
   TMemoLines* LinesView = Lines.get();
@@ -334,7 +141,9 @@ TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
   Edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   QObject::connect(Edit->document(), &QTextDocument::contentsChange, Edit,
-                   [LinesView](int, int, int) { LinesView->DocumentChanged(); });
+                   [LinesView](int Position, int Removed, int Added) {
+                     LinesView->DocumentChanged(Position, Removed, Added);
+                   });
   FPeer->Widget = Edit;
   WidgetAttached();
   SetScrollBars(ssNone);

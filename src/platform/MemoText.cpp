@@ -187,6 +187,7 @@ bool LastBlockIsLine(const QTextDocument& Document) {
 
 void TLineIndex::Clear() {
   FCount = 0;
+  FLastIsLine = false;
   FLong.clear();
 }
 
@@ -195,6 +196,15 @@ void TLineIndex::Append(int Blocks) {
     FLong.emplace_back(FCount, (FLong.empty() ? 0 : FLong.back().second) + Blocks - 1);
   }
   ++FCount;
+  FLastIsLine = true;
+}
+
+void TLineIndex::LastBlockEdited(const QTextDocument& Document) {
+  const bool IsLine = LastBlockIsLine(Document);
+  if (IsLine != FLastIsLine) {
+    FCount += IsLine ? 1 : -1;
+    FLastIsLine = IsLine;
+  }
 }
 
 void TLineIndex::Read(const QTextDocument& Document) {
@@ -212,7 +222,8 @@ void TLineIndex::Read(const QTextDocument& Document) {
       FLong.back().second = Continuing;
     }
   }
-  if (!LastBlockIsLine(Document)) {
+  FLastIsLine = LastBlockIsLine(Document);
+  if (!FLastIsLine) {
     --FCount;
   }
 }

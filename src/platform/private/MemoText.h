@@ -70,12 +70,15 @@ class TLineIndex {
   void Append(int Blocks);
   // The lines of a document as the user left it.
   void Read(const QTextDocument& Document);
+  // The user's edit inside the last block made it a line, or left it none.
+  void LastBlockEdited(const QTextDocument& Document);
 
   int Count() const { return FCount; }
   int FirstBlock(int Line) const;
 
  private:
   int FCount = 0;
+  bool FLastIsLine = false;
   // A line of several blocks, and the continuing blocks up to and with it.
   std::vector<std::pair<int, int>> FLong;
 };
