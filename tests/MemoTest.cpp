@@ -179,6 +179,47 @@ TEST_F(MemoTest, AnAddedLineFollowsTheUsersLastLine) {
   }
 }
 
+// Reading the list puts nothing on the screen: lines added since the loop
+// last came round reach the document only then, or before the user's input,
+// even after the user has edited it.
+TEST_F(MemoTest, ReadingTheListLeavesTheScreenAlone) {
+  Memo->Lines()->Add("a");
+  Focus();
+  TypeAtEnd("b");
+  Memo->Lines()->Add("c");
+  ASSERT_EQ(Memo->Lines()->Count(), 2);
+  EXPECT_EQ(Memo->Lines()->Strings(0), "ab");
+  EXPECT_EQ(Memo->Lines()->Strings(1), "c");
+  Memo->Lines()->Add("d");
+  EXPECT_EQ(Memo->Lines()->Count(), 3);
+  EXPECT_EQ(Edit()->document()->toPlainText(), QString("ab"));
+  TypeAtEnd("e");  // the lines go in before the key
+  EXPECT_EQ(Edit()->document()->toPlainText(), QString("ab\nc\nde"));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"ab", "c", "de"}));
+}
+
+// The user's keys in the last line make it a line or leave it none, and the
+// list counts it so at once.
+TEST_F(MemoTest, TheLastLineComesAndGoesWithTheUsersKeys) {
+  Memo->Lines()->Add("one");
+  Memo->Lines()->Add("x");
+  Focus();
+  QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"one"}));
+  QTest::keyClicks(Edit(), "y");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"one", "y"}));
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"one"}));
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"on"}));
+  Memo->Lines()->Add("z");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"on", "z"}));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Shown()->toPlainText(), QString("on\nz"));
+}
+
 // An empty line the program added stays a line when the user edits elsewhere.
 TEST_F(MemoTest, AnAddedEmptyLastLineOutlivesTheUsersEdits) {
   Memo->Lines()->Add("a");
@@ -205,7 +246,7 @@ TEST_F(MemoTest, PastedAndTypedBreaksStartLines) {
 }
 
 // A line of megabytes, pasted or added, is kept whole, character for
-// character, and copies whole.
+// character, and copies whole, its tab a tab.
 TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   std::string Long;
   for (int I = 0; I < 2000000; ++I) {
@@ -213,15 +254,14 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   }
   Long.insert(4095, "\xF0\x9F\x98\x80");  // across the first piece's end
   Long.insert(9000, "\t");
-  QString LongShown = QString::fromStdString(Long);
-  LongShown.replace(u'\t', QChar(0x2409));
+  const QString LongHeld = QString::fromStdString(Long);
 
   Memo->Lines()->Add("first");
   Focus();
   PasteAtEnd(QString::fromStdString(Long));
   ASSERT_EQ(Memo->Lines()->Count(), 1);
   EXPECT_TRUE(Memo->Lines()->Strings(0) == "first" + Long);
-  EXPECT_TRUE(Copied() == "first" + LongShown);
+  EXPECT_TRUE(Copied() == "first" + LongHeld);
 
   Memo->Lines()->Add(Long);
   Memo->Lines()->Add("last");
@@ -230,7 +270,7 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   EXPECT_TRUE(Memo->Lines()->Strings(0) == "first" + Long);
   EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
   EXPECT_EQ(Memo->Lines()->Strings(2), "last!");
-  EXPECT_TRUE(Copied() == "first" + LongShown + "\n" + LongShown + "\nlast!");
+  EXPECT_TRUE(Copied() == "first" + LongHeld + "\n" + LongHeld + "\nlast!");
 
   // Return inside the long line splits it there.
   QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
@@ -241,6 +281,90 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   ASSERT_EQ(Memo->Lines()->Count(), 4);
   EXPECT_EQ(Memo->Lines()->Strings(0), "first");
   EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
+}
+
+// A long line is laid out in pieces of 4,096 characters, but it is one line to
+// the user: arrow keys and Delete and Backspace cross a boundary between two
+// pieces as they cross any other place, one character a key.
+TEST_F(MemoTest, TheCaretAndDeleteCrossAPieceBoundary) {
+  constexpr int kBoundary = 4096;
+  std::string Long;
+  for (int I = 0; I < kBoundary + 6; ++I) {
+    Long += static_cast<char>('a' + I % 26);
+  }
+  const int End = static_cast<int>(Long.size());
+  const std::pair<Qt::Key, const char*> Actions[] = {{Qt::Key_unknown, "no key"},
+                                                     {Qt::Key_Left, "Left"},
+                                                     {Qt::Key_Right, "Right"},
+                                                     {Qt::Key_Delete, "Delete"},
+                                                     {Qt::Key_Backspace, "Backspace"}};
+  for (bool Pasted : {false, true}) {
+    const auto Start = [&] {
+      Memo->Clear();
+      if (Pasted) {
+        PasteAtEnd(QString::fromStdString(Long));
+      } else {
+        Memo->Lines()->Add(Long);
+      }
+      QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+    };
+    Focus();
+    for (int Lefts = 4; Lefts <= 8; ++Lefts) {
+      for (const auto& [Action, Name] : Actions) {
+        SCOPED_TRACE(std::string(Pasted ? "pasted" : "added") + ", caret at " +
+                     std::to_string(End - Lefts) + ", " + Name);
+        Start();
+        for (int I = 0; I < Lefts; ++I) {
+          QTest::keyClick(Edit(), Qt::Key_Left);
+        }
+        std::string Expected = Long;
+        int Caret = End - Lefts;
+        if (Action != Qt::Key_unknown) {
+          QTest::keyClick(Edit(), Action);
+        }
+        if (Action == Qt::Key_Left || Action == Qt::Key_Backspace) {
+          --Caret;
+        } else if (Action == Qt::Key_Right) {
+          ++Caret;
+        }
+        if (Action == Qt::Key_Delete || Action == Qt::Key_Backspace) {
+          Expected.erase(static_cast<std::size_t>(Caret), 1);
+        }
+        QTest::keyClicks(Edit(), "|");
+        Expected.insert(static_cast<std::size_t>(Caret), "|");
+        ASSERT_EQ(Memo->Lines()->Count(), 1);
+        EXPECT_TRUE(Memo->Lines()->Strings(0) == Expected)
+            << "the mark is at " << Memo->Lines()->Strings(0).find('|') << ", not " << Caret;
+      }
+    }
+
+    // From the start, one Right a character.
+    Start();
+    QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+    for (int I = 0; I < kBoundary + 1; ++I) {
+      QTest::keyClick(Edit(), Qt::Key_Right);
+    }
+    QTest::keyClicks(Edit(), "|");
+    EXPECT_EQ(Memo->Lines()->Strings(0).find('|'), static_cast<std::size_t>(kBoundary + 1));
+
+    // A selection across the boundary, made either way, copies and goes whole.
+    for (Qt::Key Way : {Qt::Key_Right, Qt::Key_Left}) {
+      Start();
+      const int From = Way == Qt::Key_Right ? 8 : 4;
+      for (int I = 0; I < From; ++I) {
+        QTest::keyClick(Edit(), Qt::Key_Left);
+      }
+      for (int I = 0; I < 4; ++I) {
+        QTest::keyClick(Edit(), Way, Qt::ShiftModifier);
+      }
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(Edit(), Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), Long.substr(kBoundary - 2, 4));
+      QTest::keyClick(Edit(), Qt::Key_Delete);
+      EXPECT_TRUE(Memo->Lines()->Strings(0) ==
+                  Long.substr(0, kBoundary - 2) + Long.substr(kBoundary + 2));
+    }
+  }
 }
 
 // The list reads its lines back from the document, and keeps as given the
@@ -287,6 +411,61 @@ TEST_F(MemoTest, EveryLineComesBackByteForByte) {
   EXPECT_EQ(Shown()->blockCount(), static_cast<int>(Given.size()) + 4);
   EXPECT_EQ(ShownLine(5), QString::fromUtf8("\xEF\xBF\xBD"
                                             "frame\xEF\xBF\xBDmarks"));
+}
+
+// A copy carries the characters the lines hold, whether the program added
+// them or the user edited them since; NUL, which no text on a clipboard can
+// carry, is copied as the picture the screen shows for it.
+TEST_F(MemoTest, ACopyCarriesTheCharactersTheLinesHold) {
+  std::string Long(5000, 'x');
+  Long.replace(4094, 3, "\t\t\t");  // across the first piece's end
+  const std::vector<std::string> Given{
+      "a\tb",
+      std::string("nul\0", 4),
+      "\x07\x1B\x7F\xC2\x98\xC2\xAD\xC2\x85",
+      "\xE2\x90\x89\xE2\x90\x80\xE2\x80\xA7 pictures held as themselves",
+      "separators\xE2\x80\xA8x\xE2\x80\xA9y",
+      "\xEF\xB7\x90"
+      "frame\xEF\xB7\x91",
+      Long,
+      "last",
+  };
+  for (const std::string& Line : Given) {
+    Memo->Lines()->Add(Line);
+  }
+  QString Expected;
+  for (const std::string& Line : Given) {
+    Expected += (Expected.isEmpty() ? "" : "\n") + QString::fromUtf8(Line.data(), Line.size());
+  }
+  Expected.replace(QChar(u'\0'), QChar(0x2400));
+  Focus();
+  EXPECT_TRUE(Copied() == Expected) << Copied().toStdString();
+
+  TypeAtEnd("!");  // the lines are read back from the screen
+  EXPECT_TRUE(Copied() == Expected + "!") << Copied().toStdString();
+  ASSERT_EQ(Memo->Lines()->Count(), static_cast<int>(Given.size()));
+  for (std::size_t I = 0; I + 1 < Given.size(); ++I) {
+    EXPECT_TRUE(Memo->Lines()->Strings(static_cast<int>(I)) == Given[I]) << "line " << I;
+  }
+}
+
+// Typed beside a control, a character is itself, even the control's picture.
+TEST_F(MemoTest, WhatIsTypedBesideAControlIsItself) {
+  Memo->Lines()->Add("a\tb\x7F");
+  Focus();
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(Edit(), Qt::Key_Right);
+  QTest::keyClick(Edit(), Qt::Key_Right);
+  const auto Type = [&](char16_t C) {
+    QTest::sendKeyEvent(QTest::Click, Edit(), static_cast<Qt::Key>(C), QString(QChar(C)), {});
+  };
+  Type(u'\u2409');
+  Type(u'x');
+  QTest::keyClick(Edit(), Qt::Key_End);
+  Type(u'\u2421');
+  EXPECT_EQ(Memo->Lines()->Strings(0), "a\t\u2409xb\x7F\u2421");
+  EXPECT_EQ(Copied(), QString::fromUtf8("a\t\u2409xb\x7F\u2421"));
+  EXPECT_EQ(ShownLine(0), QString::fromUtf8("a\u2409\u2409xb\u2421\u2421"));
 }
 
 // A long list keeps every line in order. How the cost of an append grows with

@@ -1,9 +1,10 @@
 // The memo's lines as blocks of its document.
 #include "MemoText.h"
 
-#include <QStringView>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QVariant>
 #include <algorithm>
 #include <iterator>
 
@@ -29,6 +30,60 @@ constexpr qsizetype kPieceLength = 4096;
 constexpr int kContinuesLine = 1;  // the block goes on with the line before it
 constexpr int kEmptyLine = 2;      // an empty last block that is a line of its own
 
+// The character a run of stand-ins stands for, kept in its format.
+constexpr int kStandsFor = QTextFormat::UserProperty;
+
+QChar ShownChar(QChar C) {
+  const char16_t Code = C.unicode();
+  if (Code < 0x20) {
+    return QChar(static_cast<char16_t>(kControlPictures + Code));
+  }
+  switch (Code) {
+    case 0x7F:
+      return QChar(kDeletePicture);
+    case 0x98:
+      return QChar(kUnassignedShown);
+    case 0xAD:
+      return QChar(kSoftHyphenShown);
+    case 0x2028:
+      return QChar(kLineSeparatorShown);
+    case 0x2029:
+      return QChar(kParagraphSeparatorShown);
+    case kFrameStart:
+    case kFrameEnd:
+      return QChar::ReplacementCharacter;
+    default:
+      return C;
+  }
+}
+
+// Appends the characters that block positions [From, To) hold: a stand-in
+// gives back what it stands for, unless it is NUL and the text is copied.
+void AppendHeld(QString& Text, const QTextBlock& Block, int From, int To, bool Copied) {
+  for (QTextBlock::iterator It = Block.begin(); !It.atEnd(); ++It) {
+    const QTextFragment Fragment = It.fragment();
+    const int Start = std::max(Fragment.position() - Block.position(), From);
+    const int End = std::min(Fragment.position() - Block.position() + Fragment.length(), To);
+    if (Start >= End) {
+      continue;
+    }
+    const qsizetype First = Text.size();
+    Text += Fragment.text().mid(Start - (Fragment.position() - Block.position()), End - Start);
+    const QVariant StandsFor = Fragment.charFormat().property(kStandsFor);
+    if (!StandsFor.isValid() || (Copied && StandsFor.toInt() == 0)) {
+      continue;
+    }
+    const QChar Held(static_cast<char16_t>(StandsFor.toInt()));
+    const QChar Shown = ShownChar(Held);
+    // Text typed after a stand-in takes its format but stands for itself.
+    for (qsizetype I = First; I < Text.size(); ++I) {
+      if (Text[I] == Shown) {
+        Text[I] = Held;
+      }
+    }
+  }
+}
+
 bool IsLineBreak(QChar C) {
   const char16_t Code = C.unicode();
   return Code == u'\n' || Code == u'\r' || Code == 0x2028 || Code == 0x2029;
@@ -36,51 +91,12 @@ bool IsLineBreak(QChar C) {
 
 }  // namespace
 
-QString ShownText(QString Text) {
-  for (QChar& C : Text) {
-    const char16_t Code = C.unicode();
-    if (Code < 0x20) {
-      C = QChar(static_cast<char16_t>(kControlPictures + Code));
-    } else if (Code == 0x7F) {
-      C = QChar(kDeletePicture);
-    } else if (Code == 0x98) {
-      C = QChar(kUnassignedShown);
-    } else if (Code == 0xAD) {
-      C = QChar(kSoftHyphenShown);
-    } else if (Code == 0x2028) {
-      C = QChar(kLineSeparatorShown);
-    } else if (Code == 0x2029) {
-      C = QChar(kParagraphSeparatorShown);
-    } else if (Code == kFrameStart || Code == kFrameEnd) {
-      C = QChar::ReplacementCharacter;
-    }
-  }
-  return Text;
-}
-
-std::string LineFromShown(QString Text) {
-  for (QChar& C : Text) {
-    const char16_t Code = C.unicode();
-    if (Code >= kControlPictures && Code < kControlPictures + 0x20) {
-      C = QChar(static_cast<char16_t>(Code - kControlPictures));
-    } else if (Code == kDeletePicture) {
-      C = QChar(char16_t{0x7F});
-    } else if (Code == kUnassignedShown) {
-      C = QChar(char16_t{0x98});
-    } else if (Code == kSoftHyphenShown) {
-      C = QChar(char16_t{0xAD});
-    }
-  }
-  return Text.toUtf8().toStdString();
-}
-
 TAddedLine TShownBlocks::AddLine(const std::string& Line) {
-  const QString Shown =
-      ShownText(QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size())));
+  const QString Held = QString::fromUtf8(Line.data(), static_cast<qsizetype>(Line.size()));
   TAddedLine Added;
-  Added.Blocks = AddShown(Shown);
-  Added.ReadsBack = LineFromShown(Shown) == Line;
-  FLastIsEmptyLine = Shown.isEmpty();
+  Added.Blocks = AddHeld(Held);
+  Added.ReadsBack = Held.toUtf8().toStdString() == Line;
+  FLastIsEmptyLine = Held.isEmpty();
   return Added;
 }
 
@@ -91,7 +107,7 @@ void TShownBlocks::AddPasted(const QString& Text) {
     while (To < Text.size() && !IsLineBreak(Text[To])) {
       ++To;
     }
-    AddShown(ShownText(Text.mid(From, To - From)));
+    AddHeld(Text.mid(From, To - From));
     if (To == Text.size()) {
       break;
     }
@@ -106,17 +122,18 @@ void TShownBlocks::AddPasted(const QString& Text) {
 void TShownBlocks::Clear() {
   FText.clear();
   FContinuations.clear();
+  FStandIns.clear();
   FBlocks = 0;
   FLastIsEmptyLine = false;
 }
 
-int TShownBlocks::AddShown(const QString& Shown) {
+int TShownBlocks::AddHeld(const QString& Held) {
   const int First = FBlocks;
   qsizetype From = 0;
   do {
-    qsizetype Length = std::min(kPieceLength, Shown.size() - From);
+    qsizetype Length = std::min(kPieceLength, Held.size() - From);
     // A character outside the Basic Multilingual Plane stays in one piece.
-    if (From + Length < Shown.size() && Shown[From + Length].isLowSurrogate()) {
+    if (From + Length < Held.size() && Held[From + Length].isLowSurrogate()) {
       --Length;
     }
     if (FBlocks > 0) {
@@ -125,19 +142,41 @@ int TShownBlocks::AddShown(const QString& Shown) {
     if (From > 0) {
       FContinuations.push_back(FBlocks);
     }
-    FText += QStringView(Shown).mid(From, Length);
+    for (qsizetype I = From; I < From + Length; ++I) {
+      const QChar Shown = ShownChar(Held[I]);
+      if (Shown != Held[I]) {
+        const char16_t Code = Held[I].unicode();
+        if (!FStandIns.empty() && FStandIns.back().Code == Code &&
+            FStandIns.back().Start + FStandIns.back().Length == FText.size()) {
+          ++FStandIns.back().Length;
+        } else {
+          FStandIns.push_back({FText.size(), 1, Code});
+        }
+      }
+      FText += Shown;
+    }
     ++FBlocks;
     From += Length;
-  } while (From < Shown.size());
+  } while (From < Held.size());
   return FBlocks - First;
 }
 
-void TShownBlocks::Mark(QTextDocument& Document, int First) const {
+void TShownBlocks::Mark(QTextDocument& Document, int Position) const {
+  const int First = Document.findBlock(Position).blockNumber();
   for (int Block : FContinuations) {
     Document.findBlockByNumber(First + Block).setUserState(kContinuesLine);
   }
   if (FLastIsEmptyLine) {
     Document.findBlockByNumber(First + FBlocks - 1).setUserState(kEmptyLine);
+  }
+  QTextCursor Run(&Document);
+  for (const TStandIns& StandIns : FStandIns) {
+    Run.setPosition(Position + static_cast<int>(StandIns.Start));
+    Run.setPosition(Position + static_cast<int>(StandIns.Start + StandIns.Length),
+                    QTextCursor::KeepAnchor);
+    QTextCharFormat Format;
+    Format.setProperty(kStandsFor, static_cast<int>(StandIns.Code));
+    Run.mergeCharFormat(Format);
   }
 }
 
@@ -148,6 +187,7 @@ bool LastBlockIsLine(const QTextDocument& Document) {
 
 void TLineIndex::Clear() {
   FCount = 0;
+  FLastIsLine = false;
   FLong.clear();
 }
 
@@ -156,6 +196,15 @@ void TLineIndex::Append(int Blocks) {
     FLong.emplace_back(FCount, (FLong.empty() ? 0 : FLong.back().second) + Blocks - 1);
   }
   ++FCount;
+  FLastIsLine = true;
+}
+
+void TLineIndex::LastBlockEdited(const QTextDocument& Document) {
+  const bool IsLine = LastBlockIsLine(Document);
+  if (IsLine != FLastIsLine) {
+    FCount += IsLine ? 1 : -1;
+    FLastIsLine = IsLine;
+  }
 }
 
 void TLineIndex::Read(const QTextDocument& Document) {
@@ -173,7 +222,8 @@ void TLineIndex::Read(const QTextDocument& Document) {
       FLong.back().second = Continuing;
     }
   }
-  if (!LastBlockIsLine(Document)) {
+  FLastIsLine = LastBlockIsLine(Document);
+  if (!FLastIsLine) {
     --FCount;
   }
 }
@@ -185,15 +235,16 @@ int TLineIndex::FirstBlock(int Line) const {
 
 std::string LineAt(const QTextDocument& Document, int FirstBlock) {
   QTextBlock Block = Document.findBlockByNumber(FirstBlock);
-  QString Line = Block.text();
+  QString Line;
+  AppendHeld(Line, Block, 0, Block.length() - 1, false);
   for (Block = Block.next(); Block.isValid() && Block.userState() == kContinuesLine;
        Block = Block.next()) {
-    Line += Block.text();
+    AppendHeld(Line, Block, 0, Block.length() - 1, false);
   }
-  return LineFromShown(Line);
+  return Line.toUtf8().toStdString();
 }
 
-QString ShownBetween(const QTextDocument& Document, int Start, int End) {
+QString CopiedBetween(const QTextDocument& Document, int Start, int End) {
   QString Text;
   for (QTextBlock Block = Document.findBlock(Start); Block.isValid() && Block.position() <= End;
        Block = Block.next()) {
@@ -202,7 +253,36 @@ QString ShownBetween(const QTextDocument& Document, int Start, int End) {
     }
     const int From = std::max(Start - Block.position(), 0);
     const int To = std::min(End - Block.position(), Block.length() - 1);
-    Text += Block.text().mid(From, To - From);
+    AppendHeld(Text, Block, From, To, true);
   }
   return Text;
+}
+
+int AcrossPieces(const QTextDocument& Document, int Position, bool Forward) {
+  QTextBlock Block = Document.findBlock(Position);
+  // An emptied piece is crossed too.
+  if (Forward) {
+    while (Position == Block.position() + Block.length() - 1 && Block.next().isValid() &&
+           Block.next().userState() == kContinuesLine) {
+      Block = Block.next();
+      Position = Block.position();
+    }
+  } else {
+    while (Position == Block.position() && Block.userState() == kContinuesLine &&
+           Block.previous().isValid()) {
+      Block = Block.previous();
+      Position = Block.position() + Block.length() - 1;
+    }
+  }
+  return Position;
+}
+
+bool DropStandInMark(QTextCursor& Caret) {
+  if (Caret.hasSelection() || !Caret.charFormat().hasProperty(kStandsFor)) {
+    return false;
+  }
+  QTextCharFormat Plain = Caret.charFormat();
+  Plain.clearProperty(kStandsFor);
+  Caret.setCharFormat(Plain);
+  return true;
 }

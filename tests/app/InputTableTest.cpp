@@ -12,6 +12,8 @@
 #include "support/RealInput.h"
 #include "support/WindowInput.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct TListState {
@@ -605,6 +607,77 @@ INSTANTIATE_TEST_SUITE_P(EditsAndMemos, FieldInput,
                          [](const auto& Info) {
                            return std::string(std::get<0>(Info.param)) + "_" +
                                   Name(std::get<1>(Info.param));
+                         });
+
+// ---------------------------------------------------------------------------
+// The memos: text pasted by Ctrl+V or Shift+Insert is what the list holds and
+// what Ctrl+A, Ctrl+C copies back, character for character; NUL, which no
+// text on a clipboard can carry, is copied as the picture the screen shows.
+
+struct TMemoCopyCase {
+  const char* Name;
+  std::u16string Pasted;
+  std::u16string Copied;
+};
+
+void PrintTo(const TMemoCopyCase& Case, std::ostream* Out) {
+  *Out << Case.Name;
+}
+
+const TMemoCopyCase kMemoCopyCases[] = {
+    {"Tab", u"1\t500\t", u"1\t500\t"},
+    {"SoftHyphen", u"\u00AD1\u00AD", u"\u00AD1\u00AD"},
+    {"Unassigned", u"x\u0098y", u"x\u0098y"},
+    {"BellEscapeDelete", u"\a\x1B\x7F", u"\a\x1B\x7F"},
+    {"C1", u"\u0080\u0085\u009B\u009F", u"\u0080\u0085\u009B\u009F"},
+    {"Pictures", u"\u2409\u2027\u2426\u2407", u"\u2409\u2027\u2426\u2407"},
+    {"Lines", u"a\tb\n\u00AD\n\x1B[1m", u"a\tb\n\u00AD\n\x1B[1m"},
+    {"Nul", std::u16string(u"n\0l", 3), u"n\u2400l"},
+};
+
+class MemoCopy : public InputTable,
+                 public ::testing::WithParamInterface<std::tuple<const char*, TMemoCopyCase>> {
+ protected:
+  static std::vector<std::string> Lines(TMemo* Memo) {
+    std::vector<std::string> Result;
+    for (int I = 0; I < Memo->Lines()->Count(); ++I) {
+      Result.push_back(Memo->Lines()->Strings(I));
+    }
+    return Result;
+  }
+};
+
+TEST_P(MemoCopy, CopiesBackWhatWasPasted) {
+  const auto& [Name, Case] = GetParam();
+  auto* Memo = dynamic_cast<TMemo*>(Control(Name));
+  ASSERT_NE(Memo, nullptr);
+  const QString Pasted = QString::fromStdU16String(Case.Pasted);
+  std::vector<std::string> Held;
+  for (const QString& Line : Pasted.split(u'\n')) {
+    Held.push_back(Line.toStdString());
+  }
+  for (const auto& [Code, Modifiers] :
+       {std::pair(Qt::Key_V, Qt::ControlModifier), std::pair(Qt::Key_Insert, Qt::ShiftModifier)}) {
+    SCOPED_TRACE(Code == Qt::Key_V ? "Ctrl+V" : "Shift+Insert");
+    Memo->Clear();
+    FocusOn(Memo);
+    QGuiApplication::clipboard()->setText(Pasted);
+    input::Key(Code, Modifiers);
+    EXPECT_EQ(Lines(Memo), Held);
+    input::Key(Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(u"<not copied>"_s);
+    input::Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdU16String(Case.Copied));
+  }
+  EXPECT_EQ(RunsBesides("", 0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothMemos, MemoCopy,
+                         ::testing::Combine(::testing::Values("Memo1", "Memo2"),
+                                            ::testing::ValuesIn(kMemoCopyCases)),
+                         [](const auto& Info) {
+                           return std::string(std::get<0>(Info.param)) + "_" +
+                                  std::get<1>(Info.param).Name;
                          });
 
 }  // namespace

@@ -3,6 +3,7 @@ window and its controls with their roles, names and states, the interval lists
 announced by their purpose with their current item apart, an identity edit that
 comes and goes with its worker, and the texts of the lists and edits."""
 
+import unicodedata
 
 import a11y
 import desktop
@@ -169,14 +170,27 @@ def check_drop_down(frame):
     check_interval_list(combo, "Стоп")
 
 
+def shown_for(c):
+    """Whether the list shows c as a symbol: it draws nothing."""
+    return unicodedata.category(c) in ("Cc", "Cf", "Zl", "Zp")
+
+
+def visible_symbol(c):
+    return c.isprintable() and not c.isspace() and not shown_for(c)
+
+
 def check_report(frame, d):
     d.click("Button3")
     report = a11y.need(frame, "text", "Report list")
     desktop.wait_until(lambda: a11y.text(report), 30, "the report through the text interface")
     heard = a11y.text(report)
     seen = d.copy_text("Memo2")
-    if heard != seen:
-        first = next(i for i, (h, s) in enumerate(zip(heard + "\0", seen + "\0")) if h != s)
+    # The bus reads what the screen shows, the copy what the list holds: they
+    # differ only where a character that draws nothing is shown as a symbol.
+    differ = [i for i, (h, s) in enumerate(zip(heard, seen))
+              if h != s and not (shown_for(s) and visible_symbol(h))]
+    if len(heard) != len(seen) or differ:
+        first = differ[0] if differ else min(len(heard), len(seen))
         raise AssertionError(f"the report list reads {len(heard)} characters through the bus, "
                              f"{len(seen)} copied; from character {first}: "
                              f"{heard[first:first + 40]!r} against {seen[first:first + 40]!r}")

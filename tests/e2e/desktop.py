@@ -438,9 +438,13 @@ class Desktop:
                        stderr=subprocess.DEVNULL)
         wait_until(lambda: self.clipboard() == text, 20, "xclip to own the clipboard")
 
-    def clipboard(self):
-        out = self._run(["xclip", "-o", "-selection", "clipboard"], check=False)
-        return out.stdout if out.returncode == 0 else None
+    def clipboard(self, selection="clipboard"):
+        """The selection's text exactly as its owner gives it: no line ending
+        is translated."""
+        out = subprocess.run(["xclip", "-o", "-selection", selection], env=self.env,
+                             stdin=subprocess.DEVNULL, capture_output=True, check=False,
+                             timeout=20)
+        return out.stdout.decode() if out.returncode == 0 else None
 
     def try_copy_text(self, control, timeout=1):
         """As copy_text, but None when nothing was copied: an empty control copies nothing."""

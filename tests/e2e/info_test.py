@@ -1,6 +1,7 @@
 """The window as it opens, and the Info command by mouse and by keyboard: the
 report copied from the report list, line by line against the class records
-that the program's symbol table locates, and the ids in both edits. Under a
+that the program's symbol table locates, each dump byte copied as the
+character the list holds, and the ids in both edits. Under a
 real window manager, the window's outer frame stands where the design puts it."""
 
 import argparse
@@ -52,39 +53,53 @@ def code_page_character(byte):
         return chr(byte)
 
 
+def copied_character(byte):
+    """A dump byte as a copy of the list carries it: its character, but NUL,
+    which no text on a clipboard can carry, as the picture the list shows."""
+    return "\u2400" if byte == 0 else code_page_character(byte)
+
+
 def draws_nothing(c):
     return unicodedata.category(c) in ("Cc", "Cf", "Zl", "Zp")
 
 
-class Screen:
-    """The list's rule for what draws nothing: each such character shows as a
-    visible symbol of one cell, always the same one, and one that stands for
-    nothing else on the screen."""
+class Copy:
+    """The report as copied, read line by line. A dump's characters may be
+    line feeds or carriage returns themselves, so a dump line is read by its
+    length, not up to the next line feed."""
 
-    def __init__(self):
-        self.symbols = {}
-        self.literal = set()
+    def __init__(self, text, how):
+        self.text, self.how, self.at, self.lines = text, how, 0, 0
 
-    def expect(self, wanted, shown, where):
-        if len(shown) != len(wanted):
-            raise AssertionError(f"{where}: {shown!r} is not one character for each of {wanted!r}")
-        for c, s in zip(wanted, shown):
-            if not draws_nothing(c):
-                if s != c:
-                    raise AssertionError(f"{where}: {c!r} shows as {s!r}")
-                self.literal.add(c)
-                continue
-            if draws_nothing(s) or s.isspace() or not s.isprintable():
-                raise AssertionError(f"{where}: U+{ord(c):04X} shows as U+{ord(s):04X}, "
-                                     "which is not a visible symbol")
-            if self.symbols.setdefault(c, s) != s:
-                raise AssertionError(f"{where}: U+{ord(c):04X} shows two ways")
+    def where(self):
+        return f"{self.how}: line {self.lines + 1}"
 
-    def check_distinct(self):
-        shown = list(self.symbols.values())
-        for c, s in self.symbols.items():
-            if shown.count(s) > 1 or s in self.literal:
-                raise AssertionError(f"U+{ord(s):04X} stands for more than U+{ord(c):04X}")
+    def _end_line(self, end):
+        if end < len(self.text) and self.text[end] != "\n":
+            raise AssertionError(f"{self.where()} goes on after {self.text[self.at:end]!r}: "
+                                 f"{self.text[end:end + 20]!r}")
+        line = self.text[self.at:end]
+        self.at, self.lines = end + 1, self.lines + 1
+        return line
+
+    def line(self):
+        if self.at > len(self.text):
+            raise AssertionError(f"{self.where()}: the report ends early")
+        end = self.text.find("\n", self.at)
+        return self._end_line(len(self.text) if end < 0 else end)
+
+    def line_of(self, head, length):
+        """A line that starts with head and holds length characters."""
+        if not self.text.startswith(head, self.at):
+            raise AssertionError(f"{self.where()} is {self.text[self.at:self.at + 80]!r}..., "
+                                 f"not {head!r}...")
+        return self._end_line(self.at + length)
+
+    def peek(self, length):
+        return self.text[self.at:self.at + length]
+
+    def done(self):
+        return self.at > len(self.text)
 
 
 def expected_sections(sym):
@@ -121,16 +136,14 @@ def expected_sections(sym):
     return sections
 
 
-def check_report_lines(lines, sym, how):
-    screen = Screen()
-    k = 0
+def check_report_text(text, sym, how):
+    copy = Copy(text, how)
+    controls = set()
 
     def take(wanted):
-        nonlocal k
-        if lines[k] != wanted:
-            raise AssertionError(f"{how}: line {k + 1} is {lines[k]!r}, not {wanted!r}")
-        screen.literal.update(wanted)
-        k += 1
+        line = copy.line()
+        if line != wanted:
+            raise AssertionError(f"{how}: line {copy.lines} is {line!r}, not {wanted!r}")
 
     for cls, header, record, end, cells, tail in expected_sections(sym):
         for name in (f"smt_{cls}_record", f"smt_{cls}_classref", f"smt_{cls}_name"):
@@ -145,12 +158,10 @@ def check_report_lines(lines, sym, how):
         for n in range(1, 20):
             cell = record + 4 * (n - 1)
             prefix = f"TabAddr : {cell:08X}  Addr : "
-            line = lines[k]
             if cells[n] is None:
+                line = copy.line()
                 if not (line.startswith(prefix) and line.endswith(f"    {n}. {CELL_NAMES[n - 1]}")):
-                    raise AssertionError(f"{how}: line {k + 1} is {line!r}")
-                screen.literal.update(line)
-                k += 1
+                    raise AssertionError(f"{how}: line {copy.lines} is {line!r}")
             else:
                 take(f"{prefix}{cells[n]:08X}    {n}. {CELL_NAMES[n - 1]}")
         take(" Таблица Virtual методов")
@@ -159,29 +170,31 @@ def check_report_lines(lines, sym, how):
                 take(marker)
                 continue
             cell = record + 4 * (n - 1)
-            line = lines[k]
             head = f"TabAddr : {cell:08X}  Addr : "
-            if not line.startswith(head) or len(line) < len(head) + 8:
-                raise AssertionError(f"{how}: line {k + 1} is {line!r}")
-            value = int(line[len(head):len(head) + 8], 16)
+            digits = copy.peek(len(head) + 8)[len(head):]
+            try:
+                value = int(digits, 16)
+            except ValueError:
+                raise AssertionError(f"{copy.where()} is {copy.peek(80)!r}...") from None
             if n in cells and value != cells[n]:
                 raise AssertionError(f"{how}: cell {n} of {cls} holds {value:08X}, "
                                      f"not {cells[n]:08X}")
             raw = value.to_bytes(4, "little")
-            digits = "".join(f"{b:02X}" for b in raw)
-            wanted_head = f"{head}{value:08X}    {n}.  Dump : {digits} | "
-            if not line.startswith(wanted_head):
-                raise AssertionError(f"{how}: line {k + 1} is {line!r}, not {wanted_head!r}...")
-            screen.literal.update(wanted_head)
-            screen.expect("".join(code_page_character(b) for b in raw), line[len(wanted_head):],
-                          f"{how}: line {k + 1}")
-            k += 1
+            dump = "".join(copied_character(b) for b in raw)
+            wanted = (f"{head}{value:08X}    {n}.  Dump : "
+                      f"{''.join(f'{b:02X}' for b in raw)} | {dump}")
+            line = copy.line_of(head, len(wanted))
+            if line != wanted:
+                raise AssertionError(f"{how}: line {copy.lines} is {line!r}, not {wanted!r}")
+            controls.update(b for b in raw if draws_nothing(code_page_character(b)))
         take("")
-    if k != len(lines):
-        raise AssertionError(f"{how}: {len(lines) - k} lines after the report")
-    screen.check_distinct()
-    if len(screen.symbols) < 3:
-        raise AssertionError(f"{how}: only {sorted(screen.symbols)} were shown as symbols")
+    if not copy.done():
+        raise AssertionError(f"{how}: {copy.peek(80)!r}... after the report")
+    if copy.lines != REPORT_LINES:
+        raise AssertionError(f"{how}: the report list holds {copy.lines} lines, "
+                             f"not {REPORT_LINES}")
+    if len(controls) < 3:
+        raise AssertionError(f"{how}: only bytes {sorted(controls)} of the dumps are controls")
 
 
 def start_up_state(d):
@@ -196,11 +209,7 @@ def start_up_state(d):
 
 def check_report(d, sym, how):
     report = d.copy_text("Memo2")
-    lines = report.split("\n")
-    if len(lines) != REPORT_LINES:
-        raise AssertionError(f"{how}: the report list holds {len(lines)} lines, "
-                             f"not {REPORT_LINES}")
-    check_report_lines(lines, sym, how)
+    check_report_text(report, sym, how)
     # On Linux the main thread's id is the process id.
     for edit in ("Edit4", "Edit5"):
         shown = d.copy_text(edit)

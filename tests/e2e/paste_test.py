@@ -2,7 +2,10 @@
 middle button, Ctrl+V and Shift+Insert, while nothing owns the clipboard and
 the selection, after their owner has exited, while they hold only an image,
 and while they hold a lot of text: the program lives, nothing that is not
-text is pasted, and text is pasted whole."""
+text is pasted, and text is pasted whole. Text with tabs, soft hyphens and
+other controls pasted into either memo comes back from its copy and from the
+selection exactly; NUL, which no text on a clipboard can carry, comes back as
+the picture the memo shows for it."""
 
 import subprocess
 import time
@@ -133,6 +136,42 @@ def pasted_whole(d, field, before, big, how):
                              f"{len(before or '')} + {len(big)} with the text whole")
 
 
+# What the memos must give back: every character as pasted, but NUL as U+2400.
+CONTROLS = ("tab\there\tand there\nsoft\u00adhyphen \u0098 bell\x07 esc\x1b[0m del\x7f"
+            " c1\u0080\u0085\u009b\u009f\n\u2409\u2027\u2426 pictures held as such\n"
+            "nul\x00end\ff\x0bv")
+
+
+def round_trip(d, field, how):
+    """Empties the memo, pastes CONTROLS into it (by Ctrl+V from the clipboard
+    or by the middle button from the selection) and copies it back."""
+    d.click(field)
+    d.key("ctrl+a", "Delete")
+    if d.try_copy_text(field) is not None:
+        raise AssertionError(f"{field} is not empty after Ctrl+A, Delete")
+    selection = "clipboard" if how == "ctrl+v" else "primary"
+    owner = Owner(d, selection, CONTROLS.encode())
+    served = owner.served_bytes()
+    if how == "ctrl+v":
+        d.click(field)
+        d.key("ctrl+v")
+    else:
+        middle_click(d, field)
+    desktop.wait_until(lambda: owner.served_bytes() >= served + len(CONTROLS.encode()), 30,
+                       f"the program to fetch the text pasted into {field}")
+    alive(d, f"controls pasted into {field} by {how}")
+    expected = CONTROLS.replace("\x00", "\u2400")
+    copied = d.copy_text(field)
+    if copied != expected:
+        raise AssertionError(f"{how} into {field}: copied back {copied!r}, "
+                             f"not {expected!r}")
+    primary = d.clipboard("primary")
+    if primary != expected:
+        raise AssertionError(f"{how} into {field}: the selection holds {primary!r}, "
+                             f"not {expected!r}")
+    owner.kill(unowned=False)  # copying took the clipboard and the selection
+
+
 def main():
     with desktop.from_command_line("paste") as d:
         d.start_app()
@@ -179,6 +218,10 @@ def main():
             pasted_whole(d, field, before[field], big, f"{keys} of {len(big)} characters")
             owner.kill(unowned=False)  # copying took the clipboard
         d.screenshot("3-large")
+
+        round_trip(d, "Memo1", "ctrl+v")
+        round_trip(d, "Memo2", "middle button")
+        d.screenshot("4-controls")
         session.close_with_exit_0(d)
 
 

@@ -7,26 +7,26 @@
 #include <utility>
 #include <vector>
 
+class QTextCursor;
 class QTextDocument;
 
 // What a line added to a TShownBlocks became.
 struct TAddedLine {
   int Blocks = 1;
-  // Whether the document's reading of the line gives the line back; where
-  // it would not, the list keeps the line itself.
+  // Whether the document's reading of the line gives the line back (it does
+  // unless the line is not UTF-8); where it would not, the list keeps the
+  // line itself.
   bool ReadsBack = true;
 };
-
-// One display character per character: nothing the document would take as a
-// line or paragraph break is left, and nothing is drawn as nothing.
-QString ShownText(QString Text);
-// The line a shown text stands for: the pictures become the characters.
-std::string LineFromShown(QString Text);
 
 // The text of one insertion into a document: its blocks joined by line feeds.
 // A line longer than a bounded piece spans several blocks, so that no layout
 // ever works on more than a piece; those blocks are marked as continuing the
-// line before them once the text is in the document.
+// line before them once the text is in the document. The text shows one
+// character for each: nothing the document would take as a line or paragraph
+// break is left, and nothing is drawn as nothing. Each character shown as
+// another is marked with the one it stands for, so that a picture a line
+// really holds is told apart from one that stands in for a control.
 class TShownBlocks {
  public:
   // A line of the list, shown.
@@ -36,15 +36,23 @@ class TShownBlocks {
   void Clear();
 
   const QString& Text() const { return FText; }
-  // Marks the blocks once Text has been inserted at the start of block First
-  // (or into it, at its end).
-  void Mark(QTextDocument& Document, int First) const;
+  // Marks the blocks and the stand-ins once Text has been inserted at
+  // Position.
+  void Mark(QTextDocument& Document, int Position) const;
 
  private:
-  int AddShown(const QString& Shown);
+  // A run of one character shown as another, by its place in Text.
+  struct TStandIns {
+    qsizetype Start;
+    qsizetype Length;
+    char16_t Code;
+  };
+
+  int AddHeld(const QString& Held);
 
   QString FText;
   std::vector<int> FContinuations;  // blocks, counted from the first
+  std::vector<TStandIns> FStandIns;
   int FBlocks = 0;
   bool FLastIsEmptyLine = false;
 };
@@ -62,17 +70,30 @@ class TLineIndex {
   void Append(int Blocks);
   // The lines of a document as the user left it.
   void Read(const QTextDocument& Document);
+  // The user's edit inside the last block made it a line, or left it none.
+  void LastBlockEdited(const QTextDocument& Document);
 
   int Count() const { return FCount; }
   int FirstBlock(int Line) const;
 
  private:
   int FCount = 0;
+  bool FLastIsLine = false;
   // A line of several blocks, and the continuing blocks up to and with it.
   std::vector<std::pair<int, int>> FLong;
 };
 
 // The line that starts at a block, read back whole.
 std::string LineAt(const QTextDocument& Document, int FirstBlock);
-// The text between two positions as the screen shows it, long lines whole.
-QString ShownBetween(const QTextDocument& Document, int Start, int End);
+// The characters the lines hold between two positions, long lines whole, for
+// the clipboard: NUL, which no text on a clipboard can carry, stays the
+// picture the screen shows for it.
+QString CopiedBetween(const QTextDocument& Document, int Start, int End);
+// A long line's pieces meet at two caret places that the user sees as one:
+// the end of one piece and the start of the next. Gives the other of the two
+// for a caret at Position that goes on in the given direction, or Position
+// itself where no pieces meet.
+int AcrossPieces(const QTextDocument& Document, int Position, bool Forward);
+// Text typed at a caret takes the format of the character before it; after a
+// stand-in it must not take the mark. Gives whether the caret had to change.
+bool DropStandInMark(QTextCursor& Caret);

@@ -1,0 +1,150 @@
+#include "MemoLines.h"
+
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "ControlsQt.h"
+#include "FreedMemory.h"
+#include "MemoViewPlace.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+
+// Tests link a definition of this to make appending a line fail; the program
+// itself has none.
+extern "C" int SmtSeamMemoAddError() __attribute__((weak));
+
+namespace {
+
+// A text this long leaves megabytes freed when it goes.
+constexpr qsizetype kLargeText = 1 << 18;
+
+}  // namespace
+
+TMemoLines::TMemoLines(TMemo& Memo) : FMemo(Memo), FDocument(new QTextDocument) {
+  FDocument->setDocumentLayout(new QPlainTextDocumentLayout(FDocument));
+  FDocument->setUndoRedoEnabled(false);
+}
+
+TMemoLines::~TMemoLines() {
+  if (FDocument != nullptr && FDocument->parent() == nullptr) {
+    delete FDocument.data();
+  }
+}
+
+void TMemoLines::LeaveDocumentTo(QObject* Widget) {
+  FDocument->setParent(Widget);
+}
+
+void TMemoLines::Add(const std::string& S) {
+  if (SmtSeamMemoAddError && SmtSeamMemoAddError() != 0) {
+    throw Exception("Out of memory");
+  }
+  if (FPendingLines.empty()) {
+    QMetaObject::invokeMethod(
+        &FFlushes, [this] { Flush(); }, Qt::QueuedConnection);
+  }
+  const TAddedLine Added = FPending.AddLine(S);
+  if (!Added.ReadsBack) {
+    FKept.emplace(Count(), S);
+  }
+  FPendingLines.push_back({S, Added.Blocks});
+}
+
+void TMemoLines::Clear() {
+  const bool Large = FDocument->characterCount() + FPending.Text().size() >= kLargeText;
+  FPending.Clear();
+  FPendingLines.clear();
+  FProgrammatic = true;
+  if (QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo)) {
+    Edit->clear();
+  } else {
+    FDocument->clear();
+  }
+  FDocument->firstBlock().setUserState(-1);
+  FProgrammatic = false;
+  FIndex.Clear();
+  FIndexedBlocks = FDocument->blockCount();
+  FKept.clear();
+  if (Large) {
+    ReleaseFreedMemory();
+  }
+}
+
+int TMemoLines::Count() const {
+  return FIndex.Count() + static_cast<int>(FPendingLines.size());
+}
+
+std::string TMemoLines::Strings(int Index) const {
+  if (Index < 0 || Index >= Count()) {
+    throw Exception("List index out of bounds (" + IntToStr(Index) + ")");
+  }
+  if (Index >= FIndex.Count()) {
+    return FPendingLines[static_cast<std::size_t>(Index - FIndex.Count())].Text;
+  }
+  if (const auto Kept = FKept.find(Index); Kept != FKept.end()) {
+    return Kept->second;
+  }
+  return LineAt(*FDocument, FIndex.FirstBlock(Index));
+}
+
+void TMemoLines::DocumentChanged(int Position, int, int Added) {
+  if (FProgrammatic) {
+    return;
+  }
+  FKept.clear();
+  // An edit inside one block leaves every line where it was, but may make the
+  // last block a line or leave it none; any other edit has the lines read
+  // again.
+  const QTextBlock Block = FDocument->findBlock(Position);
+  if (FDocument->blockCount() != FIndexedBlocks || !Block.isValid() ||
+      Block != FDocument->findBlock(Position + Added)) {
+    ReadIndex();
+  } else if (!Block.next().isValid()) {
+    FIndex.LastBlockEdited(*FDocument);
+  }
+}
+
+void TMemoLines::ReadIndex() {
+  FIndex.Read(*FDocument);
+  FIndexedBlocks = FDocument->blockCount();
+}
+
+void TMemoLines::Flush() {
+  if (FPendingLines.empty()) {
+    return;
+  }
+  FProgrammatic = true;
+  QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
+  QTextDocument& Document = *FDocument;
+  QTextCursor Cursor(&Document);
+  Cursor.movePosition(QTextCursor::End);
+  TViewPlace Place;
+  if (Edit != nullptr) {
+    Place = TViewPlace::Of(*Edit, Cursor);
+  }
+
+  // After the user's last line break the next line takes the empty place.
+  // One edit, so that the view takes in the change once.
+  Cursor.beginEditBlock();
+  if (LastBlockIsLine(Document)) {
+    Cursor.insertBlock();
+  }
+  const int Position = Cursor.position();
+  Cursor.insertText(FPending.Text(), QTextCharFormat());
+  FPending.Mark(Document, Position);
+  Cursor.endEditBlock();
+  for (const TPendingLine& Line : FPendingLines) {
+    FIndex.Append(Line.Blocks);
+  }
+  FIndexedBlocks = Document.blockCount();
+
+  if (Edit != nullptr) {
+    Place.Restore(*Edit);
+  }
+  FProgrammatic = false;
+  FPending.Clear();
+  FPendingLines.clear();
+}

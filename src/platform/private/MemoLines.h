@@ -1,0 +1,60 @@
+// A memo's line list, kept in the document its widget shows. Only the
+// platform's .cpp files include this.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Classes.h"
+#include "MemoText.h"
+
+class QTextDocument;
+class TMemo;
+
+// The document holds the lines; the list reads them back from it. A line the
+// document would not give back exactly (bytes that are not UTF-8) is kept
+// beside it as given. Lines added in a row reach the document in one
+// insertion when the loop next comes round, or before the user's input,
+// since the document's cost is per insertion, not per line. Once the user
+// edits the document, its lines are what the list holds; reading the list
+// changes nothing.
+class TMemoLines : public TStrings {
+ public:
+  explicit TMemoLines(TMemo& Memo);
+  ~TMemoLines() override;
+
+  QTextDocument& Document() { return *FDocument; }
+  // A widget that is deleted after the list takes the document along.
+  void LeaveDocumentTo(QObject* Widget);
+
+  void Add(const std::string& S) override;
+  void Clear() override;
+  int Count() const override;
+  std::string Strings(int Index) const override;
+
+  // What the document's contentsChange reports.
+  void DocumentChanged(int Position, int Removed, int Added);
+  // Puts the lines added since the last flush into the document.
+  void Flush();
+
+ private:
+  struct TPendingLine {
+    std::string Text;
+    int Blocks;
+  };
+
+  void ReadIndex();
+
+  TMemo& FMemo;
+  QPointer<QTextDocument> FDocument;
+  QObject FFlushes;  // the context of the queued flush, gone with the list
+  TLineIndex FIndex;
+  int FIndexedBlocks = 1;                      // the document's blocks when FIndex was last right
+  std::unordered_map<int, std::string> FKept;  // by line
+  bool FProgrammatic = false;
+  TShownBlocks FPending;
+  std::vector<TPendingLine> FPendingLines;
+};
