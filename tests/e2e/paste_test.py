@@ -111,11 +111,6 @@ def holds_whole(text, before, big):
     return text is not None and big in text and text.replace(big, "", 1) == (before or "")
 
 
-def selected_text(d):
-    out = d._run(["xclip", "-o", "-selection", "primary"], check=False, timeout=60)
-    return out.stdout if out.returncode == 0 else None
-
-
 def pasted_whole(d, field, before, big, how):
     # The program may read the clipboard more than once for one paste, so the
     # bytes it fetched do not tell that the paste is over, and a copy now would
@@ -124,10 +119,10 @@ def pasted_whole(d, field, before, big, how):
     # selection carries without touching the clipboard, the paste has ended.
     d.key("ctrl+a")
     try:
-        desktop.wait_until(lambda: holds_whole(selected_text(d), before, big), 120,
+        desktop.wait_until(lambda: holds_whole(d.clipboard("primary"), before, big), 120,
                            f"{field} to select its text with the paste in it")
     except AssertionError:
-        selected = selected_text(d)
+        selected = d.clipboard("primary")
         raise AssertionError(f"{how}: {field} selects {len(selected or '')} characters, "
                              f"expected {len(before or '')} + {len(big)} with the text whole")
     after = d.copy_text(field)
