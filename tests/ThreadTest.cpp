@@ -251,8 +251,9 @@ TEST(ThreadFacility, ExceptionInHandedOverMethodEndsTheRunBodyAndIsKept) {
   }
 }
 
-// A thread object freed by a plain delete, never resumed, still ends its
-// thread and runs its termination handler before the memory goes.
+// A thread's own delete does not compile, but the root class's stays open to
+// every object: a thread object freed through it, never resumed, still ends
+// its thread and runs its termination handler before the memory goes.
 TEST(ThreadFacility, PlainDeleteOfAThreadNeverResumedEndsIt) {
   TWatchdog Dog("a plain delete of a thread never resumed");
   class TNeverRun : public TThread {
@@ -266,7 +267,8 @@ TEST(ThreadFacility, PlainDeleteOfAThreadNeverResumedEndsIt) {
   auto* T = new TNeverRun;
   T->OnTerminate = [&](TObject*) { ++TerminateRuns; };
   const std::uint32_t Id = T->ThreadID();
-  delete T;
+  TObject* Root = T;
+  delete Root;
   EXPECT_EQ(TerminateRuns, 1);
   EXPECT_FALSE(std::ifstream("/proc/self/task/" + std::to_string(Id) + "/stat").good())
       << "the system thread is still there";

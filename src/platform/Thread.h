@@ -26,11 +26,11 @@ class TThread : public TObject {
   // first Resume without running anything. Raises EThread "Thread creation
   // error: %s" when the system cannot make it.
   explicit TThread(bool CreateSuspended);
-  ~TThread() override;
 
-  // Requests termination, undoes one suspension, then waits until the thread
-  // has finished while running the requests queued for the main thread.
-  // Only then are the members of derived classes destroyed.
+  // The one way to end a thread object. Requests termination, undoes one
+  // suspension, then waits until the thread has finished while running the
+  // requests queued for the main thread. Only then are the members of derived
+  // classes destroyed.
   void Destroy() override;
 
   // Starts a thread that was not created suspended.
@@ -61,6 +61,14 @@ class TThread : public TObject {
   TClass ClassType() const override { return ClassInfo(); }
 
  protected:
+  // Protected, so `delete` and a default-deleting std::unique_ptr do not
+  // compile: they would destroy a derived class's members first, while its
+  // thread may still be in its run body reading them. A derived class keeps
+  // its own destructor protected too (an implicit one is public). What still
+  // reaches this destructor without Destroy (a derived constructor that
+  // throws, the root class's delete) finds it waiting for the thread's end.
+  ~TThread() override;
+
   // The run body.
   virtual void Execute() = 0;
   // The termination notification: runs OnTerminate on the main thread.
