@@ -194,10 +194,6 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
-// The error box's text: the message, with a full stop added when its last
-// character's code comes after '.'.
-std::string ErrorBoxText(const std::string& Message);
-
 // Whether the toolkit can open windows with this environment: a display
 // (DISPLAY or WAYLAND_DISPLAY) or a platform that needs none (QT_QPA_PLATFORM
 // offscreen, minimal, vnc, ...). Null means unset.

@@ -17,30 +17,9 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ComponentClassPrivate.h"
 #include "Controls.h"
 #include "SysUtils.h"
-
-struct TPropertyInfo {
-  const char* Name;
-  bool IsList;
-  void (*Apply)(TComponent& Target, const std::vector<std::string>& Values);
-};
-
-struct TEventInfo {
-  const char* Name;
-  void (*Bind)(TComponent& Target, TNotifyEvent Handler);
-};
-
-struct TComponentKind {
-  const char* Name;
-  // Call CreateComponent instead: it holds the test seam for every kind.
-  TComponent* (*Make)(TComponent* Owner);
-  bool IsControl;
-  // Applied in this order, whatever the design's order: a label's AutoSize
-  // before its caption, a list's items before its index.
-  std::vector<TPropertyInfo> Properties;
-  std::vector<TEventInfo> Events;
-};
 
 // The registered kind of that name, or nullptr.
 TComponentClass FindKind(const std::string& Name);
