@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <deque>
 
+namespace Smt {
+
 namespace {
 
 // Built on first use, so the order in which the kinds' files start does not
@@ -109,3 +111,5 @@ void ApplyLines(TStrings& List, const std::vector<std::string>& Values) {
     List.Add(Line);
   }
 }
+
+}  // namespace Smt

@@ -7,6 +7,11 @@
 #include "ComponentKind.h"
 #include "Forms.h"
 
+using Smt::BoundsProperties;
+using Smt::FindKind;
+using Smt::PropertyOf;
+using Smt::ToInt;
+
 namespace {
 
 // The window's own settings. The font and the design density are the

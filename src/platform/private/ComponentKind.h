@@ -21,6 +21,9 @@
 #include "Controls.h"
 #include "SysUtils.h"
 
+// The design loader's helpers: the platform's own, not names of the system.
+namespace Smt {
+
 // The registered kind of that name, or nullptr.
 TComponentClass FindKind(const std::string& Name);
 
@@ -34,16 +37,6 @@ TComponentClass RegisterKind(const char* Name, std::vector<TPropertyInfo> Proper
   return AddKind({Name, [](TComponent* Owner) -> TComponent* { return new T(Owner); },
                   std::is_base_of_v<TControl, T>, std::move(Properties), std::move(Events)});
 }
-
-// Defines Class::ClassRef() and registers the kind under Class's own name
-// when the program starts (and, whatever the start-up order, at the first
-// ClassRef call). The arguments are the property table and the event table.
-#define SMT_REGISTER_KIND(Class, ...)                                             \
-  TComponentClass Class::ClassRef() {                                             \
-    static const TComponentClass Kind = RegisterKind<Class>(#Class, __VA_ARGS__); \
-    return Kind;                                                                  \
-  }                                                                               \
-  [[maybe_unused]] static const TComponentClass Class##Registered = Class::ClassRef()
 
 // Left, Top, Width and Height, which the form shares with every control.
 std::vector<TPropertyInfo> BoundsProperties();
@@ -111,3 +104,17 @@ TEventInfo EventOf(const char* Name) {
   return {Name,
           [](TComponent& C, TNotifyEvent H) { As<TClassOf<Handler>>(C).*Handler = std::move(H); }};
 }
+
+}  // namespace Smt
+
+// Defines Class::ClassRef() and registers the kind under Class's own name
+// when the program starts (and, whatever the start-up order, at the first
+// ClassRef call). The arguments are the property table and the event table,
+// written with the helpers above unqualified.
+#define SMT_REGISTER_KIND(Class, ...)                                             \
+  TComponentClass Class::ClassRef() {                                             \
+    using namespace Smt;                                                          \
+    static const TComponentClass Kind = RegisterKind<Class>(#Class, __VA_ARGS__); \
+    return Kind;                                                                  \
+  }                                                                               \
+  [[maybe_unused]] static const TComponentClass Class##Registered = Class::ClassRef()
