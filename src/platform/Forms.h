@@ -65,8 +65,8 @@ struct TControlDesign {
   // A row's own bindings (TDesignRow): stores the component in its field, and
   // binds its events. A row without them is bound by name, through the form's
   // tables and the design's event list.
-  std::function<bool(TForm& Form, TComponent* Component)> Field;
-  std::vector<std::function<void(TForm& Form, TComponent& Component)>> Handlers;
+  std::function<bool(TForm& Form, TComponent* Component)> Field = {};
+  std::vector<std::function<void(TForm& Form, TComponent& Component)>> Handlers = {};
 };
 
 struct TEventDesign {
@@ -79,7 +79,7 @@ struct TFormDesign {
   std::string Name;
   std::vector<TDesignProperty> Properties;  // the window's settings
   std::vector<TControlDesign> Controls;     // in creation order
-  std::vector<TEventDesign> Events;
+  std::vector<TEventDesign> Events = {};  // by name; typed rows carry their own
 };
 
 // A form's control field: its name, the kind it expects, and how to store a
