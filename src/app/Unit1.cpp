@@ -167,4 +167,3 @@ void TForm1::Button3Click(TObject*) {
   Edit4->SetText(UIntToStr(GetCurrentProcessId()));
   Edit5->SetText(UIntToStr(GetCurrentThreadId()));
 }
-
