@@ -157,10 +157,6 @@ void TForm1::Button12Click(TObject* Sender) {
   Button9Click(Sender);
 }
 
-void TForm1::Button13Click(TObject*) {
-  Memo2->Clear();
-}
-
 void TForm1::Button10Click(TObject*) {
   Memo1->Clear();
 }

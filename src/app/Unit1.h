@@ -42,7 +42,6 @@ class TForm1 : public TForm {
   TLabel* Label5 = nullptr;
   TLabel* Label6 = nullptr;
   TButton* Button12 = nullptr;
-  TButton* Button13 = nullptr;
 
   void Button1Click(TObject* Sender);
   void Button2Click(TObject* Sender);
@@ -60,7 +59,6 @@ class TForm1 : public TForm {
   void Timer2Timer(TObject* Sender);
   void Button11Click(TObject* Sender);
   void Button12Click(TObject* Sender);
-  void Button13Click(TObject* Sender);
 };
 
 // The window's design: settings, controls in creation order, event bindings.

@@ -146,8 +146,6 @@ const TFormDesign& Form1Design() {
                  &TForm1::Button11Click),
           Button(SMT_ROW(TForm1, Button12), "", Bounds(40, 264, 105, 25), "Resume ALL", 6,
                  &TForm1::Button12Click),
-          Button(SMT_ROW(TForm1, Button13), "", Bounds(464, 496, 73, 25), "Отчёт", 7,
-                 &TForm1::Button13Click),
           Timer(SMT_ROW(TForm1, Timer1), &TForm1::Timer1Timer),
           Timer(SMT_ROW(TForm1, Timer2), &TForm1::Timer2Timer),
       }};
