@@ -79,7 +79,7 @@ struct TFormDesign {
   std::string Name;
   std::vector<TDesignProperty> Properties;  // the window's settings
   std::vector<TControlDesign> Controls;     // in creation order
-  std::vector<TEventDesign> Events = {};  // by name; typed rows carry their own
+  std::vector<TEventDesign> Events = {};    // by name; typed rows carry their own
 };
 
 // A form's control field: its name, the kind it expects, and how to store a
