@@ -1,10 +1,12 @@
 // Buttons, combo boxes, focus order and ownership, driven by real input.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <string>
 #include <tuple>
@@ -54,6 +56,44 @@ TEST_F(ButtonTest, HandlerMayDestroyTheButtonThatRaisedIt) {
   EXPECT_EQ(Clicks, 1);
   EXPECT_EQ(Form->ControlCount(), 0);
 }
+
+// A button whose window must wait for its own click to end before it goes,
+// alone or with the panel it stands in, says nothing more meanwhile: the
+// handlers its signals would reach belong to controls that are gone.
+class DeferredButtonTest : public TShownFormTest,
+                           public ::testing::WithParamInterface<bool /* its panel goes */> {};
+
+TEST_P(DeferredButtonTest, EmitsNoSignalUntilItGoes) {
+  auto* Button = Make<TButton>(Form, 10, 10, 80, 25);
+  TComponent* Victim = Button;
+  if (GetParam()) {
+    auto* Panel = Make<TPanel>(Form, 0, 0, 200, 100);
+    Button->SetParent(Panel);
+    Victim = Panel;
+  }
+  QPointer<QAbstractButton> Widget = qobject_cast<QAbstractButton*>(WidgetOf(*Button));
+  ASSERT_NE(Widget, nullptr);
+  QSignalSpy Clicked(Widget.data(), &QAbstractButton::clicked);
+  int Clicks = 0;
+  bool Deferred = false;
+  Button->OnClick = [&](TObject*) {
+    ++Clicks;
+    Victim->Destroy();
+    Deferred = Widget != nullptr;
+    if (Deferred) {
+      Widget->click();
+    }
+  };
+  QTest::mouseClick(Widget.data(), Qt::LeftButton);
+  ASSERT_TRUE(Deferred) << "the window went at once, inside its own click";
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Clicked.count(), 1) << "the second click was emitted";
+  FlushDeferredDeletes();
+  EXPECT_EQ(Widget, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Victims, DeferredButtonTest, ::testing::Bool(),
+                         [](const auto& Info) { return Info.param ? "Panel" : "Button"; });
 
 // The smallest rectangle holding every pixel of Area not of the colour Ground.
 QRect InkWithin(const QImage& Shot, const QRect& Area, QRgb Ground) {

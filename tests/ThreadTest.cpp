@@ -22,24 +22,23 @@
 
 namespace {
 
-enum class TState { Created, Running, WaitingInSync, Idle, Held, Ending, Finished };
 enum class TOp { Resume, Suspend, Terminate };
 
-const char* Name(TState S) {
+const char* Name(TThreadState S) {
   switch (S) {
-    case TState::Created:
+    case TThreadState::Created:
       return "Created";
-    case TState::Running:
+    case TThreadState::Running:
       return "Running";
-    case TState::WaitingInSync:
+    case TThreadState::WaitingInSync:
       return "WaitingInSync";
-    case TState::Idle:
+    case TThreadState::Idle:
       return "Idle";
-    case TState::Held:
+    case TThreadState::Held:
       return "Held";
-    case TState::Ending:
+    case TThreadState::Ending:
       return "Ending";
-    case TState::Finished:
+    case TThreadState::Finished:
       return "Finished";
   }
   return "?";
@@ -56,6 +55,8 @@ const char* Name(TOp Op) {
   return "?";
 }
 
+using S = TThreadState;
+
 TSyncQueue& Queue() {
   return TSyncQueue::Instance();
 }
@@ -67,55 +68,57 @@ bool Settled(TProbeThread& T) {
 }
 
 // Brings a fresh probe into the given state.
-std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> MakeIn(TState State) {
-  const bool Ending = State == TState::Ending || State == TState::Finished;
-  auto* T = new TProbeThread(Ending ? 1 : 1000000, State == TState::Running);
+std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> MakeIn(TThreadState State) {
+  const bool Ending = State == TThreadState::Ending || State == TThreadState::Finished;
+  auto* T = new TProbeThread(Ending ? 1 : 1000000, State == TThreadState::Running);
   std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> Probe(
       T, [](TProbeThread* P) { P->Destroy(); });
   switch (State) {
-    case TState::Created:
+    case TThreadState::Created:
       break;
-    case TState::Running:
+    case TThreadState::Running:
       T->Resume();
       EXPECT_TRUE(WaitUntil([&] { return T->AtGate.load(); }));
       break;
-    case TState::WaitingInSync:
+    case TThreadState::WaitingInSync:
       T->Resume();
       EXPECT_TRUE(WaitUntil([&] { return Queue().PendingCount() == 1; }));
       break;
-    case TState::Idle:
+    case TThreadState::Idle:
       T->Resume();
       EXPECT_TRUE(PumpUntil([&] { return T->Passes == 1 && Settled(*T); }));
       break;
-    case TState::Held:
+    case TThreadState::Held:
       T->Resume();
       EXPECT_TRUE(WaitUntil([&] { return Queue().PendingCount() == 1; }));
       T->Suspend();
       EXPECT_TRUE(PumpUntil([&] { return T->HandedOver == 1 && Settled(*T); }));
       EXPECT_EQ(T->Passes, 0) << "a held thread must not count its pass";
       break;
-    case TState::Ending:
+    case TThreadState::Ending:
       T->Resume();
       // Run the pass's hand-over only; the body then returns and queues OnTerminate.
       EXPECT_TRUE(PumpUntil([&] { return T->HandedOver == 1; }));
       EXPECT_TRUE(WaitUntil([&] { return T->BodyReturned && Queue().PendingCount() == 1; }));
       break;
-    case TState::Finished:
+    case TThreadState::Finished:
       T->Resume();
       EXPECT_TRUE(PumpUntil([&] { return T->Finished(); }));
       break;
   }
+  EXPECT_EQ(Name(T->State()), std::string(Name(State))) << "the thread's own reading";
   return Probe;
 }
 
 struct TOpCase {
-  TState State;
+  TThreadState State;
   TOp Op;
   std::optional<bool> SuspendedAfterOp;  // none: the thread may already rest again
   int HandedOver;                        // after the thread has settled
   int Passes;
   bool Finished;
   bool SuspendedSettled;
+  TThreadState Settled;
 };
 
 class ThreadOperation : public ::testing::TestWithParam<TOpCase> {};
@@ -138,7 +141,7 @@ TEST_P(ThreadOperation, FlagAndProgressAfterOperation) {
   if (C.SuspendedAfterOp) {
     EXPECT_EQ(T->Suspended(), *C.SuspendedAfterOp);
   }
-  if (C.State == TState::Running) {
+  if (C.State == TThreadState::Running) {
     T->OpenGate();
   }
   // Wait for the expected outcome, then check that the thread rests there.
@@ -149,42 +152,45 @@ TEST_P(ThreadOperation, FlagAndProgressAfterOperation) {
   EXPECT_TRUE(Reached) << "settled at H=" << T->HandedOver << " P=" << T->Passes
                        << " finished=" << T->Finished();
   EXPECT_EQ(T->Suspended(), C.SuspendedSettled);
-  EXPECT_EQ(T->TerminateRuns, C.Finished ? 1 : (C.State == TState::Ending ? 1 : 0));
+  EXPECT_EQ(Name(T->State()), std::string(Name(C.Settled)));
+  EXPECT_EQ(T->TerminateRuns, C.Finished ? 1 : (C.State == TThreadState::Ending ? 1 : 0));
 }
 
 // A Resume is never stored; a Suspend aimed at another thread holds it at its
 // next checkpoint; termination unblocks every suspension wait.
 INSTANTIATE_TEST_SUITE_P(
     AllStates, ThreadOperation,
+    // clang-format off
     ::testing::Values(
-        //       state                  op              flag   H  P  fin    flag settled
-        TOpCase{TState::Created, TOp::Resume, false, 1, 1, false, true},
-        TOpCase{TState::Created, TOp::Suspend, true, 0, 0, false, true},
-        TOpCase{TState::Created, TOp::Terminate, std::nullopt, 0, 0, true, false},
-        TOpCase{TState::Running, TOp::Resume, false, 1, 1, false, true},
-        TOpCase{TState::Running, TOp::Suspend, true, 1, 0, false, true},
-        TOpCase{TState::Running, TOp::Terminate, false, 1, 1, true, false},
-        TOpCase{TState::WaitingInSync, TOp::Resume, false, 1, 1, false, true},
-        TOpCase{TState::WaitingInSync, TOp::Suspend, true, 1, 0, false, true},
-        TOpCase{TState::WaitingInSync, TOp::Terminate, false, 1, 1, true, false},
-        TOpCase{TState::Idle, TOp::Resume, false, 2, 2, false, true},
-        TOpCase{TState::Idle, TOp::Suspend, true, 1, 1, false, true},
-        TOpCase{TState::Idle, TOp::Terminate, std::nullopt, 1, 1, true, false},
-        TOpCase{TState::Held, TOp::Resume, std::nullopt, 1, 1, false, true},
-        TOpCase{TState::Held, TOp::Suspend, true, 1, 0, false, true},
-        TOpCase{TState::Held, TOp::Terminate, std::nullopt, 1, 1, true, false},
-        TOpCase{TState::Ending, TOp::Resume, false, 1, 1, true, false},
-        TOpCase{TState::Ending, TOp::Suspend, true, 1, 1, false, true},
-        TOpCase{TState::Ending, TOp::Terminate, false, 1, 1, true, false},
-        TOpCase{TState::Finished, TOp::Resume, false, 1, 1, true, false},
-        TOpCase{TState::Finished, TOp::Suspend, false, 1, 1, true, false},
-        TOpCase{TState::Finished, TOp::Terminate, false, 1, 1, true, false}),
+        //      state             op              flag          H  P  fin    flag   state settled
+        TOpCase{S::Created,       TOp::Resume,    false,        1, 1, false, true,  S::Idle},
+        TOpCase{S::Created,       TOp::Suspend,   true,         0, 0, false, true,  S::Created},
+        TOpCase{S::Created,       TOp::Terminate, std::nullopt, 0, 0, true,  false, S::Finished},
+        TOpCase{S::Running,       TOp::Resume,    false,        1, 1, false, true,  S::Idle},
+        TOpCase{S::Running,       TOp::Suspend,   true,         1, 0, false, true,  S::Held},
+        TOpCase{S::Running,       TOp::Terminate, false,        1, 1, true,  false, S::Finished},
+        TOpCase{S::WaitingInSync, TOp::Resume,    false,        1, 1, false, true,  S::Idle},
+        TOpCase{S::WaitingInSync, TOp::Suspend,   true,         1, 0, false, true,  S::Held},
+        TOpCase{S::WaitingInSync, TOp::Terminate, false,        1, 1, true,  false, S::Finished},
+        TOpCase{S::Idle,          TOp::Resume,    false,        2, 2, false, true,  S::Idle},
+        TOpCase{S::Idle,          TOp::Suspend,   true,         1, 1, false, true,  S::Idle},
+        TOpCase{S::Idle,          TOp::Terminate, std::nullopt, 1, 1, true,  false, S::Finished},
+        TOpCase{S::Held,          TOp::Resume,    std::nullopt, 1, 1, false, true,  S::Idle},
+        TOpCase{S::Held,          TOp::Suspend,   true,         1, 0, false, true,  S::Held},
+        TOpCase{S::Held,          TOp::Terminate, std::nullopt, 1, 1, true,  false, S::Finished},
+        TOpCase{S::Ending,        TOp::Resume,    false,        1, 1, true,  false, S::Finished},
+        TOpCase{S::Ending,        TOp::Suspend,   true,         1, 1, false, true,  S::Ending},
+        TOpCase{S::Ending,        TOp::Terminate, false,        1, 1, true,  false, S::Finished},
+        TOpCase{S::Finished,      TOp::Resume,    false,        1, 1, true,  false, S::Finished},
+        TOpCase{S::Finished,      TOp::Suspend,   false,        1, 1, true,  false, S::Finished},
+        TOpCase{S::Finished,      TOp::Terminate, false,        1, 1, true,  false, S::Finished}),
+    // clang-format on
     [](const auto& Info) {
       return std::string(Name(Info.param.State)) + "_" + Name(Info.param.Op);
     });
 
 struct TDestroyCase {
-  TState State;
+  TThreadState State;
   int HandedOver;  // after destruction: a pass under way completes, no new one starts
 };
 
@@ -203,12 +209,12 @@ TEST_P(ThreadDestruction, ReturnsAfterOnTerminateRanOnTheMainThread) {
     ++TerminateRuns;
     OnMain = TSyncQueue::OnMainThread();
   };
-  if (C.State == TState::Running) {
+  if (C.State == TThreadState::Running) {
     Raw->OpenGate();
   }
   T.reset();
   // OnTerminate runs once in a thread's life: a finished thread had it already.
-  EXPECT_EQ(TerminateRuns, C.State == TState::Finished ? 0 : 1);
+  EXPECT_EQ(TerminateRuns, C.State == TThreadState::Finished ? 0 : 1);
   if (TerminateRuns == 1) {
     EXPECT_TRUE(OnMain);
     EXPECT_EQ(HandedOver, C.HandedOver);
@@ -216,17 +222,19 @@ TEST_P(ThreadDestruction, ReturnsAfterOnTerminateRanOnTheMainThread) {
   EXPECT_EQ(Queue().PendingCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllStates, ThreadDestruction,
-    ::testing::Values(TDestroyCase{TState::Created, 0}, TDestroyCase{TState::Running, 1},
-                      TDestroyCase{TState::WaitingInSync, 1}, TDestroyCase{TState::Idle, 1},
-                      TDestroyCase{TState::Held, 1}, TDestroyCase{TState::Ending, 1},
-                      TDestroyCase{TState::Finished, 1}),
-    [](const auto& Info) { return std::string(Name(Info.param.State)); });
+INSTANTIATE_TEST_SUITE_P(AllStates, ThreadDestruction,
+                         ::testing::Values(TDestroyCase{TThreadState::Created, 0},
+                                           TDestroyCase{TThreadState::Running, 1},
+                                           TDestroyCase{TThreadState::WaitingInSync, 1},
+                                           TDestroyCase{TThreadState::Idle, 1},
+                                           TDestroyCase{TThreadState::Held, 1},
+                                           TDestroyCase{TThreadState::Ending, 1},
+                                           TDestroyCase{TThreadState::Finished, 1}),
+                         [](const auto& Info) { return std::string(Name(Info.param.State)); });
 
 TEST(ThreadFacility, IdIsTheKernelThreadIdKnownAtConstruction) {
   TWatchdog Dog("thread id");
-  auto T = MakeIn(TState::Created);
+  auto T = MakeIn(TThreadState::Created);
   const std::uint32_t Id = T->ThreadID();
   EXPECT_NE(Id, GetCurrentThreadId());
   EXPECT_TRUE(std::ifstream("/proc/self/task/" + std::to_string(Id) + "/stat").good());
@@ -237,7 +245,7 @@ TEST(ThreadFacility, IdIsTheKernelThreadIdKnownAtConstruction) {
 
 TEST(ThreadFacility, ExceptionInHandedOverMethodEndsTheRunBodyAndIsKept) {
   TWatchdog Dog("exception in a hand-over");
-  auto T = MakeIn(TState::Created);
+  auto T = MakeIn(TThreadState::Created);
   T->MainStep = [] { throw std::runtime_error("append failed"); };
   T->Resume();
   ASSERT_TRUE(PumpUntil([&] { return T->Finished(); }));
@@ -252,8 +260,9 @@ TEST(ThreadFacility, ExceptionInHandedOverMethodEndsTheRunBodyAndIsKept) {
   }
 }
 
-// A thread object freed by a plain delete, never resumed, still ends its
-// thread and runs its termination handler before the memory goes.
+// A thread's own delete does not compile, but the root class's stays open to
+// every object: a thread object freed through it, never resumed, still ends
+// its thread and runs its termination handler before the memory goes.
 TEST(ThreadFacility, PlainDeleteOfAThreadNeverResumedEndsIt) {
   TWatchdog Dog("a plain delete of a thread never resumed");
   class TNeverRun : public TThread {
@@ -267,7 +276,8 @@ TEST(ThreadFacility, PlainDeleteOfAThreadNeverResumedEndsIt) {
   auto* T = new TNeverRun;
   T->OnTerminate = [&](TObject*) { ++TerminateRuns; };
   const std::uint32_t Id = T->ThreadID();
-  delete T;
+  TObject* Root = T;
+  delete Root;
   EXPECT_EQ(TerminateRuns, 1);
   EXPECT_FALSE(std::ifstream("/proc/self/task/" + std::to_string(Id) + "/stat").good())
       << "the system thread is still there";
@@ -314,7 +324,7 @@ class KeptException : public ::testing::TestWithParam<TKeptCase> {};
 
 TEST_P(KeptException, IsTheFirstOfTheThreadsEnd) {
   TWatchdog Dog("exceptions at a thread's end");
-  auto T = MakeIn(TState::Created);
+  auto T = MakeIn(TThreadState::Created);
   T->OnTerminate = [](TObject*) { throw std::runtime_error("handler failed"); };
   if (GetParam().HandOverThrows) {
     T->MainStep = [] { throw std::runtime_error("append failed"); };

@@ -24,6 +24,9 @@ class TSmThread : public TThread {
   TEdit* IdEdit() const { return FIdEdit; }
 
  protected:
+  // Destroy is the way out (Thread.h says why).
+  ~TSmThread() override = default;
+
   void Execute() override;
 
  private:

@@ -167,25 +167,3 @@ void TForm1::Button3Click(TObject*) {
   Edit4->SetText(UIntToStr(GetCurrentProcessId()));
   Edit5->SetText(UIntToStr(GetCurrentThreadId()));
 }
-
-TFieldTable TForm1::Fields() {
-  return {SMT_FIELD(Memo1),    SMT_FIELD(Panel3),  SMT_FIELD(Button1),   SMT_FIELD(Button2),
-          SMT_FIELD(Button4),  SMT_FIELD(Button5), SMT_FIELD(Panel1),    SMT_FIELD(Label3),
-          SMT_FIELD(Panel2),   SMT_FIELD(Label4),  SMT_FIELD(Button6),   SMT_FIELD(Button7),
-          SMT_FIELD(Button8),  SMT_FIELD(Button9), SMT_FIELD(Panel4),    SMT_FIELD(Panel5),
-          SMT_FIELD(Label1),   SMT_FIELD(Label2),  SMT_FIELD(Edit4),     SMT_FIELD(Edit5),
-          SMT_FIELD(Button3),  SMT_FIELD(Memo2),   SMT_FIELD(ComboBox1), SMT_FIELD(ComboBox2),
-          SMT_FIELD(Button10), SMT_FIELD(Timer1),  SMT_FIELD(Timer2),    SMT_FIELD(Button11),
-          SMT_FIELD(Label5),   SMT_FIELD(Label6),  SMT_FIELD(Button12)};
-}
-
-THandlerTable TForm1::Handlers() {
-  return {SMT_HANDLER(TForm1, Button1Click),   SMT_HANDLER(TForm1, Button2Click),
-          SMT_HANDLER(TForm1, Button3Click),   SMT_HANDLER(TForm1, Button4Click),
-          SMT_HANDLER(TForm1, Button5Click),   SMT_HANDLER(TForm1, Button6Click),
-          SMT_HANDLER(TForm1, Button7Click),   SMT_HANDLER(TForm1, Button8Click),
-          SMT_HANDLER(TForm1, Button9Click),   SMT_HANDLER(TForm1, ComboBox1Click),
-          SMT_HANDLER(TForm1, ComboBox2Click), SMT_HANDLER(TForm1, Button10Click),
-          SMT_HANDLER(TForm1, Timer1Timer),    SMT_HANDLER(TForm1, Timer2Timer),
-          SMT_HANDLER(TForm1, Button11Click),  SMT_HANDLER(TForm1, Button12Click)};
-}

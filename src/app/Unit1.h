@@ -59,10 +59,6 @@ class TForm1 : public TForm {
   void Timer2Timer(TObject* Sender);
   void Button11Click(TObject* Sender);
   void Button12Click(TObject* Sender);
-
- protected:
-  TFieldTable Fields() override;
-  THandlerTable Handlers() override;
 };
 
 // The window's design: settings, controls in creation order, event bindings.

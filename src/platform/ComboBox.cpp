@@ -10,6 +10,7 @@
 
 #include "ComponentKind.h"
 #include "ControlsQt.h"
+#include "Dispatch.h"
 #include "PasteGuard.h"
 #include "StdCtrls.h"
 #include "SysUtils.h"

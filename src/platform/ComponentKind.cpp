@@ -1,5 +1,5 @@
-// The registry of component kinds, the one way components are made, and the
-// property parts that the kinds share.
+// The registry of component kinds and the property parts that the kinds
+// share.
 #include "ComponentKind.h"
 
 #include <charconv>
@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <deque>
 
-// Tests link a definition of this to make the making of a component of the
-// named class fail; the program itself has none.
-extern "C" int SmtSeamControlCreateError(const char* ClassName) __attribute__((weak));
+namespace Smt {
 
 namespace {
 
@@ -60,17 +58,6 @@ TComponentClass AddKind(TComponentKind Kind) {
     Kind.Properties = std::move(All);
   }
   return &Registry().emplace_back(std::move(Kind));
-}
-
-const char* KindNameOf(TComponentClass Class) {
-  return Class->Name;
-}
-
-TComponent* CreateComponent(TComponentClass Class, TComponent* Owner) {
-  if (SmtSeamControlCreateError && SmtSeamControlCreateError(Class->Name) != 0) {
-    throw Exception(std::string("Cannot create control ") + Class->Name);
-  }
-  return Class->Make(Owner);
 }
 
 // Bounds come first so that sizes fitted to text are not overwritten. A
@@ -124,3 +111,5 @@ void ApplyLines(TStrings& List, const std::vector<std::string>& Values) {
     List.Add(Line);
   }
 }
+
+}  // namespace Smt

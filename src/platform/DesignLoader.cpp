@@ -7,6 +7,11 @@
 #include "ComponentKind.h"
 #include "Forms.h"
 
+using Smt::BoundsProperties;
+using Smt::FindKind;
+using Smt::PropertyOf;
+using Smt::ToInt;
+
 namespace {
 
 // The window's own settings. The font and the design density are the
@@ -132,6 +137,15 @@ class TDesignLoader {
       }
     }
     for (const TControlDesign& Control : FDesign.Controls) {
+      if (Control.Field) {
+        // Its kind is its field's type, so only a failed cast can fail here.
+        const TMade& Made = FMade.at(Control.Name);
+        if (!Control.Field(FForm, Made.Component)) {
+          Fail("field " + Control.Name + " is a " + Control.Kind + " but the design makes a " +
+               Made.Kind->Name);
+        }
+        continue;
+      }
       auto HasField = [&](const TFieldBinding& F) { return F.Name == Control.Name; };
       if (std::none_of(Fields.begin(), Fields.end(), HasField)) {
         Fail("control " + Control.Name + " has no field in the form class");
@@ -159,6 +173,11 @@ class TDesignLoader {
         Fail("unknown handler " + Event.Handler + " for " + Event.Control + "." + Event.Event);
       }
       Info->Bind(*Made->second.Component, Handler->Handler);
+    }
+    for (const TControlDesign& Control : FDesign.Controls) {
+      for (const auto& Bind : Control.Handlers) {
+        Bind(FForm, *FMade.at(Control.Name).Component);
+      }
     }
   }
 

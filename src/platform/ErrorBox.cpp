@@ -2,16 +2,8 @@
 #include <QMessageBox>
 
 #include "ControlsQt.h"
+#include "Dispatch.h"
 #include "Forms.h"
-
-std::string ErrorBoxText(const std::string& Message) {
-  // Bytes of a multi-byte character are all above '.', as the character's
-  // single-byte code would be.
-  if (!Message.empty() && static_cast<unsigned char>(Message.back()) > '.') {
-    return Message + ".";
-  }
-  return Message;
-}
 
 void TApplication::ShowException(const Exception& E) {
   QWidget* Parent = FMainForm != nullptr ? WidgetOf(*FMainForm) : nullptr;

@@ -9,6 +9,7 @@
 
 #include "ComponentKind.h"
 #include "ControlsQt.h"
+#include "Dispatch.h"
 #include "PasteGuard.h"
 #include "SysUtils.h"
 

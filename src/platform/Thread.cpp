@@ -32,33 +32,54 @@ TThread::TThread(bool CreateSuspended) {
 
 TThread::~TThread() {
   WaitForEnd();
-  State().~TThreadPrivate();
+  Private().~TThreadPrivate();
 }
 
-TThreadPrivate& TThread::State() {
+TThreadPrivate& TThread::Private() {
   static_assert(sizeof(TThreadPrivate) == StateSize, "StateSize is the state's size");
   static_assert(alignof(TThreadPrivate) <= StateAlign, "StateAlign is enough for the state");
   return *std::launder(reinterpret_cast<TThreadPrivate*>(FState));
 }
 
-const TThreadPrivate& TThread::State() const {
+const TThreadPrivate& TThread::Private() const {
   return *std::launder(reinterpret_cast<const TThreadPrivate*>(FState));
 }
 
+TThreadState TThread::State() const {
+  const TThreadPrivate& S = Private();
+  std::lock_guard Guard(S.FLock);
+  if (S.FFinished) {
+    return TThreadState::Finished;
+  }
+  const bool Released = S.FSuspendCount == 0 || S.FTerminated;
+  switch (S.FPlace) {
+    case TThreadState::Created:
+      if (!Released) {
+        return TThreadState::Created;
+      }
+      return S.FTerminated ? TThreadState::Ending : TThreadState::Running;
+    case TThreadState::Idle:
+    case TThreadState::Held:
+      return Released ? TThreadState::Running : S.FPlace;
+    default:
+      return S.FPlace;
+  }
+}
+
 bool TThread::Suspended() const {
-  return State().FSuspended.load();
+  return Private().FSuspended.load();
 }
 
 bool TThread::Terminated() const {
-  return State().FTerminated.load();
+  return Private().FTerminated.load();
 }
 
 bool TThread::Finished() const {
-  return State().FFinished.load();
+  return Private().FFinished.load();
 }
 
 std::uint32_t TThread::ThreadID() const {
-  return State().FThreadID;
+  return Private().FThreadID;
 }
 
 void TThread::Destroy() {
@@ -67,7 +88,7 @@ void TThread::Destroy() {
 }
 
 void TThread::WaitForEnd() {
-  TThreadPrivate& S = State();
+  TThreadPrivate& S = Private();
   if (S.FJoined) {
     return;
   }
@@ -87,7 +108,7 @@ void TThread::WaitForEnd() {
 }
 
 void TThread::AfterConstruction() {
-  if (!State().FCreateSuspended) {
+  if (!Private().FCreateSuspended) {
     Resume();
   }
 }
@@ -98,13 +119,14 @@ void* TThread::ThreadStart(void* Self) {
 }
 
 void TThread::ThreadMain() {
-  TThreadPrivate& S = State();
+  TThreadPrivate& S = Private();
   {
     std::unique_lock Lock(S.FLock);
     S.FThreadID = static_cast<std::uint32_t>(::gettid());
     S.FIdKnown = true;
     S.FWake.notify_all();
-    S.WaitWhileSuspended(Lock);
+    S.WaitWhileSuspended(Lock, TThreadState::Created);
+    S.FPlace = S.FTerminated ? TThreadState::Ending : TThreadState::Running;
   }
   if (!Terminated()) {
     try {
@@ -113,6 +135,7 @@ void TThread::ThreadMain() {
       S.FFatalException = std::current_exception();
     }
   }
+  S.Move(TThreadState::Running, TThreadState::Ending);
   try {
     DoTerminate();
   } catch (...) {
@@ -128,9 +151,10 @@ void TThread::ThreadMain() {
     // before the finish holds the thread, one that comes after it finds the
     // thread finished.
     std::unique_lock Lock(S.FLock);
-    S.WaitWhileSuspended(Lock);
+    S.WaitWhileSuspended(Lock, TThreadState::Ending);
     S.FSuspendCount = 0;
     S.FSuspended = false;
+    S.FPlace = TThreadState::Finished;
     S.FFinished = true;  // under FLock for a destroyer off the main thread
     S.FWake.notify_all();
   }
@@ -138,22 +162,38 @@ void TThread::ThreadMain() {
   TSyncQueue::Instance().Signal([] {});
 }
 
-void TThreadPrivate::WaitWhileSuspended(std::unique_lock<std::mutex>& Lock) {
+void TThreadPrivate::WaitWhileSuspended(std::unique_lock<std::mutex>& Lock,
+                                        TThreadState StoppedAs) {
+  const TThreadState Was = FPlace;
+  if (Was == TThreadState::Running) {
+    FPlace = StoppedAs;
+  }
   FWake.wait(Lock, [this] { return FSuspendCount == 0 || FTerminated; });
+  FPlace = Was;
   if (FTerminated) {
     FSuspendCount = 0;
     FSuspended = false;
   }
 }
 
+void TThreadPrivate::Move(TThreadState From, TThreadState To) {
+  std::lock_guard Guard(FLock);
+  if (FPlace == From) {
+    FPlace = To;
+  }
+}
+
 void TThread::Checkpoint() {
-  TThreadPrivate& S = State();
+  TThreadPrivate& S = Private();
   std::unique_lock Lock(S.FLock);
-  S.WaitWhileSuspended(Lock);
+  if (S.FPlace == TThreadState::WaitingInSync) {
+    S.FPlace = TThreadState::Running;
+  }
+  S.WaitWhileSuspended(Lock, TThreadState::Held);
 }
 
 void TThread::Resume() {
-  TThreadPrivate& S = State();
+  TThreadPrivate& S = Private();
   std::lock_guard Guard(S.FLock);
   if (S.FSuspendCount > 0) {
     --S.FSuspendCount;
@@ -165,7 +205,7 @@ void TThread::Resume() {
 }
 
 void TThread::Suspend() {
-  TThreadPrivate& S = State();
+  TThreadPrivate& S = Private();
   std::unique_lock Lock(S.FLock);
   if (Finished()) {
     return;
@@ -173,19 +213,19 @@ void TThread::Suspend() {
   S.FSuspended = true;
   ++S.FSuspendCount;
   if (::gettid() == static_cast<pid_t>(S.FThreadID)) {
-    S.WaitWhileSuspended(Lock);
+    S.WaitWhileSuspended(Lock, TThreadState::Idle);
   }
 }
 
 void TThread::Terminate() {
-  TThreadPrivate& S = State();
+  TThreadPrivate& S = Private();
   std::lock_guard Guard(S.FLock);
   S.FTerminated = true;
   S.FWake.notify_all();
 }
 
 std::exception_ptr TThread::FatalException() const {
-  return State().FFatalException;
+  return Private().FFatalException;
 }
 
 void TThread::DoTerminate() {
@@ -199,6 +239,15 @@ void TThread::Synchronize(const TThreadMethod& Method) {
     Method();
     return;
   }
-  TSyncQueue::Instance().Call(Method);
+  // Only a thread in its run body reads as waiting; the termination
+  // notification's hand-over stays part of Ending.
+  TThreadPrivate& S = Private();
+  S.Move(TThreadState::Running, TThreadState::WaitingInSync);
+  try {
+    TSyncQueue::Instance().Call(Method);
+  } catch (...) {
+    S.Move(TThreadState::WaitingInSync, TThreadState::Running);
+    throw;
+  }
   Checkpoint();
 }

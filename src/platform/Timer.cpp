@@ -5,6 +5,7 @@
 
 #include "ComponentKind.h"
 #include "ControlsQt.h"
+#include "Dispatch.h"
 #include "ExtCtrls.h"
 #include "SysUtils.h"
 

@@ -17,30 +17,12 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ComponentClassPrivate.h"
 #include "Controls.h"
 #include "SysUtils.h"
 
-struct TPropertyInfo {
-  const char* Name;
-  bool IsList;
-  void (*Apply)(TComponent& Target, const std::vector<std::string>& Values);
-};
-
-struct TEventInfo {
-  const char* Name;
-  void (*Bind)(TComponent& Target, TNotifyEvent Handler);
-};
-
-struct TComponentKind {
-  const char* Name;
-  // Call CreateComponent instead: it holds the test seam for every kind.
-  TComponent* (*Make)(TComponent* Owner);
-  bool IsControl;
-  // Applied in this order, whatever the design's order: a label's AutoSize
-  // before its caption, a list's items before its index.
-  std::vector<TPropertyInfo> Properties;
-  std::vector<TEventInfo> Events;
-};
+// The design loader's helpers: the platform's own, not names of the system.
+namespace Smt {
 
 // The registered kind of that name, or nullptr.
 TComponentClass FindKind(const std::string& Name);
@@ -55,16 +37,6 @@ TComponentClass RegisterKind(const char* Name, std::vector<TPropertyInfo> Proper
   return AddKind({Name, [](TComponent* Owner) -> TComponent* { return new T(Owner); },
                   std::is_base_of_v<TControl, T>, std::move(Properties), std::move(Events)});
 }
-
-// Defines Class::ClassRef() and registers the kind under Class's own name
-// when the program starts (and, whatever the start-up order, at the first
-// ClassRef call). The arguments are the property table and the event table.
-#define SMT_REGISTER_KIND(Class, ...)                                             \
-  TComponentClass Class::ClassRef() {                                             \
-    static const TComponentClass Kind = RegisterKind<Class>(#Class, __VA_ARGS__); \
-    return Kind;                                                                  \
-  }                                                                               \
-  [[maybe_unused]] static const TComponentClass Class##Registered = Class::ClassRef()
 
 // Left, Top, Width and Height, which the form shares with every control.
 std::vector<TPropertyInfo> BoundsProperties();
@@ -132,3 +104,17 @@ TEventInfo EventOf(const char* Name) {
   return {Name,
           [](TComponent& C, TNotifyEvent H) { As<TClassOf<Handler>>(C).*Handler = std::move(H); }};
 }
+
+}  // namespace Smt
+
+// Defines Class::ClassRef() and registers the kind under Class's own name
+// when the program starts (and, whatever the start-up order, at the first
+// ClassRef call). The arguments are the property table and the event table,
+// written with the helpers above unqualified.
+#define SMT_REGISTER_KIND(Class, ...)                                             \
+  TComponentClass Class::ClassRef() {                                             \
+    using namespace Smt;                                                          \
+    static const TComponentClass Kind = RegisterKind<Class>(#Class, __VA_ARGS__); \
+    return Kind;                                                                  \
+  }                                                                               \
+  [[maybe_unused]] static const TComponentClass Class##Registered = Class::ClassRef()

@@ -10,14 +10,19 @@
 #include <exception>
 #include <mutex>
 
+#include "Thread.h"
+
 struct TThreadPrivate {
   explicit TThreadPrivate(bool CreateSuspended)
       : FSuspendCount(1), FCreateSuspended(CreateSuspended), FSuspended(true) {}
 
-  // Waits while suspensions are pending, unless termination is requested.
-  void WaitWhileSuspended(std::unique_lock<std::mutex>& Lock);
+  // Waits while suspensions are pending, unless termination is requested. A
+  // thread in its run body reads as StoppedAs meanwhile.
+  void WaitWhileSuspended(std::unique_lock<std::mutex>& Lock, TThreadState StoppedAs);
+  // Moves the thread's place from From to To, if it is at From.
+  void Move(TThreadState From, TThreadState To);
 
-  std::mutex FLock;  // guards the suspension count and the flags' changes
+  mutable std::mutex FLock;  // guards the suspension count and the flags' changes
   std::condition_variable FWake;
   int FSuspendCount;
   bool FCreateSuspended;
@@ -27,6 +32,9 @@ struct TThreadPrivate {
   std::uint32_t FThreadID = 0;
   bool FIdKnown = false;
   bool FJoined = false;
+  // Where the thread's own code is; State() adds what the count and the
+  // flags decide but the thread has not yet woken to.
+  TThreadState FPlace = TThreadState::Created;
   pthread_t FHandle{};
   std::exception_ptr FFatalException;
 };

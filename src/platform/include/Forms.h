@@ -1,7 +1,8 @@
 // The form, its design, and the application object.
 //
-// A form class declares its design as data, and publishes its control fields
-// and its handlers in tables that loading the design resolves by name:
+// A form class declares its design as data. Each row of the design names its
+// control by the form's field and binds its events to the form's handlers,
+// so a control is declared once in the class and once in the design:
 //
 //   class TForm1 : public TForm {
 //    public:
@@ -10,11 +11,6 @@
 //     TTimer* Timer1 = nullptr;
 //     void Button1Click(TObject* Sender);
 //     void Timer1Timer(TObject* Sender);
-//    protected:
-//     TFieldTable Fields() override { return {SMT_FIELD(Button1), SMT_FIELD(Timer1)}; }
-//     THandlerTable Handlers() override {
-//       return {SMT_HANDLER(TForm1, Button1Click), SMT_HANDLER(TForm1, Timer1Timer)};
-//     }
 //   };
 //
 //   const TFormDesign& Form1Design() {
@@ -22,11 +18,18 @@
 //         "Form1",
 //         {{"Left", {"235"}}, {"Top", {"116"}}, {"Width", {"971"}}, {"Height", {"559"}},
 //          {"Caption", {"Title"}}, {"Color", {"clBtnFace"}}},
-//         {{"TButton", "Button1", "", {{"Left", {"8"}}, {"Caption", {"Go"}}, {"TabOrder", {"0"}}}},
-//          {"TTimer", "Timer1", "", {{"Enabled", {"False"}}, {"Interval", {"0"}}}}},
-//         {{"Button1", "OnClick", "Button1Click"}, {"Timer1", "OnTimer", "Timer1Timer"}}};
+//         {SMT_ROW(TForm1, Button1)
+//              .On(&TButton::OnClick, &TForm1::Button1Click)
+//              .In("", {{"Left", {"8"}}, {"Caption", {"Go"}}, {"TabOrder", {"0"}}}),
+//          SMT_ROW(TForm1, Timer1)
+//              .On(&TTimer::OnTimer, &TForm1::Timer1Timer)
+//              .In("", {{"Enabled", {"False"}}, {"Interval", {"0"}}})}};
 //     return Design;
 //   }
+//
+// A design may also be plain data, its rows bound by name: a kind name per
+// row, the form's Fields() and Handlers() tables (SMT_FIELD, SMT_HANDLER) and
+// the design's event list, {"Button1", "OnClick", "Button1Click"}.
 //
 // An empty parent name means the form itself. Scalar properties take one
 // value; list properties (TMemo "Lines", TComboBox "Items") take one value per
@@ -52,11 +55,18 @@ struct TDesignProperty {
   std::vector<std::string> Values;
 };
 
+class TForm;
+
 struct TControlDesign {
   std::string Kind;  // class name, e.g. "TButton"
   std::string Name;
   std::string Parent;  // empty: the form
   std::vector<TDesignProperty> Properties;
+  // A row's own bindings (TDesignRow): stores the component in its field, and
+  // binds its events. A row without them is bound by name, through the form's
+  // tables and the design's event list.
+  std::function<bool(TForm& Form, TComponent* Component)> Field = {};
+  std::vector<std::function<void(TForm& Form, TComponent& Component)>> Handlers = {};
 };
 
 struct TEventDesign {
@@ -69,7 +79,7 @@ struct TFormDesign {
   std::string Name;
   std::vector<TDesignProperty> Properties;  // the window's settings
   std::vector<TControlDesign> Controls;     // in creation order
-  std::vector<TEventDesign> Events;
+  std::vector<TEventDesign> Events = {};    // by name; typed rows carry their own
 };
 
 // A form's control field: its name, the kind it expects, and how to store a
@@ -145,6 +155,49 @@ class TForm : public TWinControl {
 #define SMT_FIELD(Name) Field(#Name, Name)
 #define SMT_HANDLER(Class, Name) Handler(#Name, &Class::Name)
 
+// A design row that carries its own bindings, each a member of the form class
+// TF: the component goes in Field, whose type gives the row its kind, and On
+// binds one of its events to a handler. A misspelt member, a field of another
+// kind than the events', or an event the kind lacks does not compile.
+template <class TF, class T>
+class TDesignRow {
+ public:
+  TDesignRow(const char* Name, T* TF::*Field) {
+    static_assert(std::is_base_of_v<TForm, TF>);
+    FRow.Kind = KindNameOf(T::ClassRef());
+    FRow.Name = Name;
+    FRow.Field = [Field](TForm& Form, TComponent* Component) {
+      T* Typed = dynamic_cast<T*>(Component);
+      static_cast<TF&>(Form).*Field = Typed;
+      return Typed != nullptr;
+    };
+  }
+
+  template <class E>
+  TDesignRow&& On(TNotifyEvent E::*Event, void (TF::*Handler)(TObject*)) && {
+    static_assert(std::is_base_of_v<E, T>, "the control has no such event");
+    FRow.Handlers.push_back([Event, Handler](TForm& Form, TComponent& Component) {
+      TF* Self = static_cast<TF*>(&Form);
+      static_cast<T&>(Component).*
+          Event = [Self, Handler](TObject* Sender) { (Self->*Handler)(Sender); };
+    });
+    return std::move(*this);
+  }
+
+  // The row, placed in Parent (empty: the form) with those properties.
+  TControlDesign In(std::string Parent, std::vector<TDesignProperty> Properties) && {
+    FRow.Parent = std::move(Parent);
+    FRow.Properties = std::move(Properties);
+    return std::move(FRow);
+  }
+
+ private:
+  TControlDesign FRow;
+};
+
+// The row of the form's field Name, named by the field's own identifier.
+#define SMT_ROW(Class, Name) TDesignRow(#Name, &Class::Name)
+
 struct TApplicationPeer;
 
 class TApplication : public TComponent {
@@ -193,10 +246,6 @@ class TApplication : public TComponent {
 };
 
 extern TApplication* Application;
-
-// The error box's text: the message, with a full stop added when its last
-// character's code comes after '.'.
-std::string ErrorBoxText(const std::string& Message);
 
 // Whether the toolkit can open windows with this environment: a display
 // (DISPLAY or WAYLAND_DISPLAY) or a platform that needs none (QT_QPA_PLATFORM

@@ -9,23 +9,12 @@
 #include <vector>
 
 #include "Classes.h"
+#include "ComponentClass.h"
 
 class TComponent;
 class TControl;
 class TWinControl;
 struct TWidgetPeer;
-
-// A class reference: the kind of component a class's ClassRef() returns, by
-// which the design loader and the program make one.
-struct TComponentKind;
-using TComponentClass = const TComponentKind*;
-
-// The kind's class name, e.g. "TEdit".
-const char* KindNameOf(TComponentClass Class);
-
-// Makes a component of that kind, owned by Owner. Raises Exception "Cannot
-// create control <name>" when the component cannot be made.
-TComponent* CreateComponent(TComponentClass Class, TComponent* Owner);
 
 // An object with an owner and a name. The owner destroys the components it
 // owns when it is destroyed; a destroyed component leaves its owner at once.

@@ -18,6 +18,35 @@
 
 using TThreadMethod = std::function<void()>;
 
+// Where a thread is in its life. Its count of suspensions and its flags decide
+// each move (Thread.cpp); State() reads them under the thread's lock.
+//
+//   from           by                                           to
+//   Created        the last suspension undone (Resume)          Running
+//   Created        termination requested                        Ending
+//   Running        the thread calls Synchronize                 WaitingInSync
+//   Running        the thread suspends itself                   Idle
+//   Running        the run body returns                         Ending
+//   WaitingInSync  the main thread has run the method           Running
+//   WaitingInSync  the same, with a suspension pending          Held
+//   Idle, Held     the last suspension undone, or termination   Running
+//   Ending         the termination notification has run and     Finished
+//                  no suspension is pending (or termination is)
+//
+// A Suspend from another thread only raises the count: the thread stays
+// Running, or WaitingInSync, until its next checkpoint; one in Ending stops
+// there before it finishes and stays Ending. A thread released from a wait
+// reads as where it goes before it has woken. Nothing leaves Finished.
+enum class TThreadState : std::uint8_t {
+  Created,        // made, waiting for its first Resume; the run body has not begun
+  Running,        // in its run body
+  WaitingInSync,  // in Synchronize, until the main thread has run the method
+  Idle,           // stopped inside its own Suspend
+  Held,           // stopped at a checkpoint by another thread's Suspend
+  Ending,         // the run body is over or skipped; the notification is due
+  Finished,       // its thread has ended
+};
+
 struct TThreadPrivate;
 
 class TThread : public TObject {
@@ -26,11 +55,11 @@ class TThread : public TObject {
   // first Resume without running anything. Raises EThread "Thread creation
   // error: %s" when the system cannot make it.
   explicit TThread(bool CreateSuspended);
-  ~TThread() override;
 
-  // Requests termination, undoes one suspension, then waits until the thread
-  // has finished while running the requests queued for the main thread.
-  // Only then are the members of derived classes destroyed.
+  // The one way to end a thread object. Requests termination, undoes one
+  // suspension, then waits until the thread has finished while running the
+  // requests queued for the main thread. Only then are the members of derived
+  // classes destroyed.
   void Destroy() override;
 
   // Starts a thread that was not created suspended.
@@ -46,6 +75,7 @@ class TThread : public TObject {
   // Sets the termination flag; suspension waits stop blocking from then on.
   void Terminate();
 
+  TThreadState State() const;
   bool Suspended() const;
   bool Terminated() const;
   bool Finished() const;
@@ -61,6 +91,14 @@ class TThread : public TObject {
   TClass ClassType() const override { return ClassInfo(); }
 
  protected:
+  // Protected, so `delete` and a default-deleting std::unique_ptr do not
+  // compile: they would destroy a derived class's members first, while its
+  // thread may still be in its run body reading them. A derived class keeps
+  // its own destructor protected too (an implicit one is public). What still
+  // reaches this destructor without Destroy (a derived constructor that
+  // throws, the root class's delete) finds it waiting for the thread's end.
+  ~TThread() override;
+
   // The run body.
   virtual void Execute() = 0;
   // The termination notification: runs OnTerminate on the main thread.
@@ -77,8 +115,8 @@ class TThread : public TObject {
   void Checkpoint();
   void WaitForEnd();
 
-  TThreadPrivate& State();
-  const TThreadPrivate& State() const;
+  TThreadPrivate& Private();
+  const TThreadPrivate& Private() const;
 
   // The system thread, its lock and its flags (ThreadPrivate.h), built in
   // place: inside the object, so construction allocates nothing that could
