@@ -1,6 +1,7 @@
 // The main window's design: its settings and its 31 controls in creation
 // order, each row bound to its field and its handler. Positions are pixels at
 // 96 per inch.
+#include <string>
 #include <utility>
 
 #include "Unit1.h"
