@@ -63,9 +63,11 @@ class CookieServer:
         self.display = None
 
     def __enter__(self):
-        # The server takes every cookie in the file, whatever display it is listed for.
-        subprocess.run(["xauth", "-f", self.cookie_file, "add", ":0", "MIT-MAGIC-COOKIE-1",
-                        secrets.token_hex(16)], check=True, capture_output=True)
+        # The server takes every cookie in the file, whatever display it is listed
+        # for; a client looks for its display's, which is known only once the
+        # server has chosen its number.
+        self.cookie = secrets.token_hex(16)
+        self._list_cookie(":0")
         read_end, write_end = os.pipe()
         self.proc = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-auth", self.cookie_file, "-nolisten", "tcp",
@@ -80,7 +82,12 @@ class CookieServer:
                     raise AssertionError("Xvfb ended before reporting a display number")
                 number += chunk
         self.display = ":" + number.decode().strip()
+        self._list_cookie(self.display)
         return self
+
+    def _list_cookie(self, display):
+        subprocess.run(["xauth", "-f", self.cookie_file, "add", display, "MIT-MAGIC-COOKIE-1",
+                        self.cookie], check=True, capture_output=True)
 
     def __exit__(self, *exc):
         self.proc.kill()
