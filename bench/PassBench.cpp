@@ -17,6 +17,9 @@
 #include "ControlsQt.h"
 #include "Unit1.h"
 
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 namespace {
 
 using TClock = std::chrono::steady_clock;

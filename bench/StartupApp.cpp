@@ -9,7 +9,7 @@ int main() {
   Application = new TApplication;
   Application->Initialize();
   Application->CreateForm(Form1);
-  ExitAtFirstFrame(WidgetOf(*Form1));
+  ExitAtFirstFrame(Smt::WidgetOf(*Form1));
   Application->Run();
   Halt(0);
 }

@@ -16,6 +16,9 @@
 #include "SysUtils.h"
 #include "support/TestForm.h"
 
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 namespace {
 
 using ButtonTest = TShownFormTest;

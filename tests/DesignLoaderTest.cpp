@@ -4,11 +4,14 @@
 #include <QTest>
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
 #include "support/TestForm.h"
+
+using Smt::WidgetOf;
 
 namespace {
 
@@ -26,60 +29,48 @@ namespace {
 TFormDesign SampleDesign() {
   return TFormDesign{
       "SampleForm",
-      {{"Left", {"40"}},
-       {"Top", {"30"}},
-       {"Width", {"420"}},
-       {"Height", {"300"}},
-       {"Caption", {"  Образец"}},
-       {"Color", {"clBtnFace"}},
-       {"Font.Name", {"MS Sans Serif"}},
-       {"Font.Height", {"-11"}}},
+      {{"Left", 40},
+       {"Top", 30},
+       {"Width", 420},
+       {"Height", 300},
+       {"Caption", "  Образец"},
+       {"Color", "clBtnFace"},
+       {"Font.Name", "MS Sans Serif"},
+       {"Font.Height", -11}},
       {{"TPanel",
         "Panel1",
         "",
-        {{"Left", {"10"}},
-         {"Top", {"10"}},
-         {"Width", {"200"}},
-         {"Height", {"120"}},
-         {"TabOrder", {"1"}}}},
-       {"TLabel", "Label1", "Panel1", {{"Left", {"5"}}, {"Top", {"5"}}, {"Caption", {"Метка"}}}},
+        {{"Left", 10}, {"Top", 10}, {"Width", 200}, {"Height", 120}, {"TabOrder", 1}}},
+       {"TLabel", "Label1", "Panel1", {{"Left", 5}, {"Top", 5}, {"Caption", "Метка"}}},
        {"TButton",
         "Button1",
         "Panel1",
-        {{"Left", {"8"}},
-         {"Top", {"30"}},
-         {"Width", {"80"}},
-         {"Height", {"25"}},
-         {"Caption", {"Go"}}}},
+        {{"Left", 8}, {"Top", 30}, {"Width", 80}, {"Height", 25}, {"Caption", "Go"}}},
        {"TEdit",
         "Edit1",
         "",
-        {{"Left", {"220"}},
-         {"Top", {"10"}},
-         {"Width", {"100"}},
-         {"Height", {"21"}},
-         {"TabOrder", {"0"}}}},
+        {{"Left", 220}, {"Top", 10}, {"Width", 100}, {"Height", 21}, {"TabOrder", 0}}},
        {"TMemo",
         "Memo1",
         "",
-        {{"Left", {"220"}},
-         {"Top", {"40"}},
-         {"Width", {"150"}},
-         {"Height", {"100"}},
+        {{"Left", 220},
+         {"Top", 40},
+         {"Width", 150},
+         {"Height", 100},
          {"Lines", {""}},
-         {"ScrollBars", {"ssBoth"}}}},
+         {"ScrollBars", "ssBoth"}}},
        {"TComboBox",
         "ComboBox1",
         "Panel1",
-        {{"Left", {"100"}},
-         {"Top", {"30"}},
-         {"Width", {"65"}},
-         {"Height", {"21"}},
-         {"ItemHeight", {"13"}},
-         {"Text", {"500"}},
-         {"ItemIndex", {"1"}},
+        {{"Left", 100},
+         {"Top", 30},
+         {"Width", 65},
+         {"Height", 21},
+         {"ItemHeight", 13},
+         {"Text", "500"},
+         {"ItemIndex", 1},
          {"Items", {"100", "500", "1000"}}}},
-       {"TTimer", "Timer1", "", {{"Enabled", {"True"}}, {"Interval", {"1"}}}}},
+       {"TTimer", "Timer1", "", {{"Enabled", true}, {"Interval", 1}}}},
       {{"Button1", "OnClick", "Button1Click"},
        {"ComboBox1", "OnClick", "ComboBox1Click"},
        {"Timer1", "OnTimer", "Timer1Timer"}}};
@@ -195,6 +186,19 @@ TControlDesign& ControlNamed(TFormDesign& Design, const std::string& Name) {
   throw std::logic_error("no control " + Name);
 }
 
+TDesignValue& PropertyNamed(std::vector<TDesignProperty>& Properties, const std::string& Name) {
+  for (TDesignProperty& Property : Properties) {
+    if (Property.Name == Name) {
+      return Property.Value;
+    }
+  }
+  throw std::logic_error("no property " + Name);
+}
+
+TDesignValue& ValueOf(TFormDesign& Design, const std::string& Control, const std::string& Name) {
+  return PropertyNamed(ControlNamed(Design, Control).Properties, Name);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, DesignErrorTest,
     ::testing::Values(
@@ -203,32 +207,50 @@ INSTANTIATE_TEST_SUITE_P(
                     {"TEditor", "Edit1"}},
         TBrokenCase{"UnknownProperty",
                     [](TFormDesign& D) {
-                      ControlNamed(D, "Button1").Properties.push_back({"Colour", {"x"}});
+                      ControlNamed(D, "Button1").Properties.push_back({"Colour", "x"});
                     },
                     {"Colour", "Button1"}},
         TBrokenCase{"PropertyOfAnotherKind",
                     [](TFormDesign& D) {
-                      ControlNamed(D, "Edit1").Properties.push_back({"Caption", {"x"}});
+                      ControlNamed(D, "Edit1").Properties.push_back({"Caption", "x"});
                     },
                     {"Caption", "Edit1"}},
         TBrokenCase{"UnknownWindowProperty",
                     [](TFormDesign& D) {
-                      D.Properties.push_back({"BorderWidth", {"2"}});
+                      D.Properties.push_back({"BorderWidth", 2});
                     },
                     {"BorderWidth"}},
         TBrokenCase{"UnsupportedColour",
-                    [](TFormDesign& D) {
-                      for (TDesignProperty& P : D.Properties) {
-                        if (P.Name == "Color") {
-                          P.Values = {"clWindow"};
-                        }
-                      }
-                    },
+                    [](TFormDesign& D) { PropertyNamed(D.Properties, "Color") = "clWindow"; },
                     {"Color", "'clWindow' is not a supported colour"}},
-        TBrokenCase{
-            "BadValue",
-            [](TFormDesign& D) { ControlNamed(D, "Button1").Properties[0].Values = {"8px"}; },
-            {"Left", "Button1", "8px"}},
+        // Each value must be of its property's sort; none is converted.
+        TBrokenCase{"TextForANumber",
+                    [](TFormDesign& D) { ValueOf(D, "Button1", "Left") = "8"; },
+                    {"Left", "Button1", "'8' is not a number"}},
+        TBrokenCase{"TruthForANumber",
+                    [](TFormDesign& D) { ValueOf(D, "Edit1", "TabOrder") = true; },
+                    {"TabOrder", "Edit1", "true is not a number"}},
+        TBrokenCase{"NumberForText",
+                    [](TFormDesign& D) { ValueOf(D, "Button1", "Caption") = 5; },
+                    {"Caption", "Button1", "5 is not text"}},
+        TBrokenCase{"ListForText",
+                    [](TFormDesign& D) { ValueOf(D, "Button1", "Caption") = {"Go"}; },
+                    {"Caption", "Button1", "a list of 1 line is not text"}},
+        TBrokenCase{"TextForAList",
+                    [](TFormDesign& D) { ValueOf(D, "ComboBox1", "Items") = "100"; },
+                    {"Items", "ComboBox1", "'100' is not a list of lines"}},
+        TBrokenCase{"TextForTrueOrFalse",
+                    [](TFormDesign& D) { ValueOf(D, "Timer1", "Enabled") = "True"; },
+                    {"Enabled", "Timer1", "'True' is not true or false"}},
+        TBrokenCase{"IntervalBelowZero",
+                    [](TFormDesign& D) { ValueOf(D, "Timer1", "Interval") = -1; },
+                    {"Interval", "Timer1", "-1 is below zero"}},
+        TBrokenCase{"UnknownWord",
+                    [](TFormDesign& D) { ValueOf(D, "Memo1", "ScrollBars") = "ssDiagonal"; },
+                    {"ScrollBars", "Memo1", "'ssDiagonal' is not a valid value"}},
+        TBrokenCase{"NumberForAWindowNumber",
+                    [](TFormDesign& D) { PropertyNamed(D.Properties, "Font.Height") = "-11"; },
+                    {"Font.Height", "'-11' is not a number"}},
         TBrokenCase{"UnknownParent",
                     [](TFormDesign& D) { ControlNamed(D, "Label1").Parent = "Panel9"; },
                     {"Panel9", "Label1"}},

@@ -8,6 +8,10 @@
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
+using Smt::DispatchEvent;
+using Smt::ErrorBoxText;
+using Smt::WidgetOf;
+
 namespace {
 
 struct TTextCase {

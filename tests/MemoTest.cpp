@@ -15,6 +15,9 @@
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 namespace {
 
 class MemoTest : public TShownFormTest {

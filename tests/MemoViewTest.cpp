@@ -14,6 +14,8 @@
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
+using Smt::WidgetAs;
+
 namespace {
 
 class MemoViewTest : public TShownFormTest {

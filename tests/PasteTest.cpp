@@ -18,6 +18,9 @@
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 using namespace Qt::StringLiterals;
 
 namespace {

@@ -16,6 +16,9 @@
 
 #include "WaylandProbe.h"
 
+using Smt::ProbeWayland;
+using Smt::TWaylandProbe;
+
 namespace {
 
 void Put(std::vector<char>& Out, std::uint32_t Word) {

@@ -14,10 +14,7 @@ using TRow = TDesignRow<TForm1, T>;
 using THandler = void (TForm1::*)(TObject* Sender);
 
 TProps Bounds(int Left, int Top, int Width, int Height) {
-  return {{"Left", {std::to_string(Left)}},
-          {"Top", {std::to_string(Top)}},
-          {"Width", {std::to_string(Width)}},
-          {"Height", {std::to_string(Height)}}};
+  return {{"Left", Left}, {"Top", Top}, {"Width", Width}, {"Height", Height}};
 }
 
 TProps With(TProps Props, const TProps& More) {
@@ -34,7 +31,7 @@ const char* const kDescription =
     "события OnTerminate.";
 
 TControlDesign Label(TRow<TLabel> Row, const char* Parent, TProps B, const char* Caption) {
-  return std::move(Row).In(Parent, With(B, {{"Caption", {Caption}}}));
+  return std::move(Row).In(Parent, With(B, {{"Caption", Caption}}));
 }
 
 // A button is heard by its caption and the group it acts on, since both
@@ -43,36 +40,34 @@ TControlDesign Button(TRow<TButton> Row, const char* Parent, TProps B, const cha
                       int TabOrder, const char* Group, THandler Click) {
   return std::move(Row)
       .On(&TButton::OnClick, Click)
-      .In(Parent, With(B, {{"Caption", {Caption}},
-                           {"TabOrder", {std::to_string(TabOrder)}},
-                           {"AccessibleName", {std::string(Caption) + ", " + Group}}}));
+      .In(Parent, With(B, {{"Caption", Caption},
+                           {"TabOrder", TabOrder},
+                           {"AccessibleName", std::string(Caption) + ", " + Group}}));
 }
 
 // Panels show no caption a screen reader could use, so each is named for
 // what it holds.
 TControlDesign Panel(TRow<TPanel> Row, const char* Parent, TProps B, const char* Caption,
                      int TabOrder, const char* AccessibleName) {
-  return std::move(Row).In(Parent, With(B, {{"Caption", {Caption}},
-                                            {"TabOrder", {std::to_string(TabOrder)}},
-                                            {"AccessibleName", {AccessibleName}}}));
+  return std::move(Row).In(
+      Parent,
+      With(B, {{"Caption", Caption}, {"TabOrder", TabOrder}, {"AccessibleName", AccessibleName}}));
 }
 
 TControlDesign IntervalList(TRow<TComboBox> Row, const char* Parent, const char* AccessibleName,
                             THandler Choose) {
   return std::move(Row)
       .On(&TComboBox::OnClick, Choose)
-      .In(Parent, With(Bounds(176, 120, 65, 21), {{"ItemHeight", {"13"}},
+      .In(Parent, With(Bounds(176, 120, 65, 21), {{"ItemHeight", 13},
                                                   {"Items", kIntervalItems},
-                                                  {"ItemIndex", {"0"}},
-                                                  {"Text", {"Стоп"}},
-                                                  {"TabOrder", {"5"}},
-                                                  {"AccessibleName", {AccessibleName}}}));
+                                                  {"ItemIndex", 0},
+                                                  {"Text", "Стоп"},
+                                                  {"TabOrder", 5},
+                                                  {"AccessibleName", AccessibleName}}));
 }
 
 TControlDesign Timer(TRow<TTimer> Row, THandler Tick) {
-  return std::move(Row)
-      .On(&TTimer::OnTimer, Tick)
-      .In("", {{"Enabled", {"False"}}, {"Interval", {"0"}}});
+  return std::move(Row).On(&TTimer::OnTimer, Tick).In("", {{"Enabled", false}, {"Interval", 0}});
 }
 
 }  // namespace
@@ -81,26 +76,26 @@ const TFormDesign& Form1Design() {
   static const TFormDesign Design{
       "Form1",
       With(Bounds(235, 116, 971, 559),
-           {{"Caption", {"  Совместная работа двух нитей под управлением таймеров."}},
-            {"Color", {"clBtnFace"}},
-            {"Font.Charset", {"DEFAULT_CHARSET"}},
-            {"Font.Color", {"clWindowText"}},
-            {"Font.Height", {"-11"}},
-            {"Font.Name", {"MS Sans Serif"}},
-            {"Font.Style", {"[]"}},
-            {"PixelsPerInch", {"96"}},
-            {"TextHeight", {"13"}}}),
+           {{"Caption", "  Совместная работа двух нитей под управлением таймеров."},
+            {"Color", "clBtnFace"},
+            {"Font.Charset", "DEFAULT_CHARSET"},
+            {"Font.Color", "clWindowText"},
+            {"Font.Height", -11},
+            {"Font.Name", "MS Sans Serif"},
+            {"Font.Style", "[]"},
+            {"PixelsPerInch", 96},
+            {"TextHeight", 13}}),
       {
           SMT_ROW(TForm1, Label5)
-              .In("", With(Bounds(28, 14, 909, 41), {{"Alignment", {"taCenter"}},
-                                                     {"AutoSize", {"False"}},
-                                                     {"WordWrap", {"True"}},
-                                                     {"Caption", {kDescription}}})),
+              .In("", With(Bounds(28, 14, 909, 41), {{"Alignment", "taCenter"},
+                                                     {"AutoSize", false},
+                                                     {"WordWrap", true},
+                                                     {"Caption", kDescription}})),
           Label(SMT_ROW(TForm1, Label6), "", Bounds(304, 72, 141, 13), "Совместный ресурс TMemo"),
           SMT_ROW(TForm1, Memo1)
-              .In("", With(Bounds(304, 96, 233, 393), {{"ScrollBars", {"ssVertical"}},
-                                                       {"TabOrder", {"0"}},
-                                                       {"AccessibleName", {"Shared list"}}})),
+              .In("", With(Bounds(304, 96, 233, 393), {{"ScrollBars", "ssVertical"},
+                                                       {"TabOrder", 0},
+                                                       {"AccessibleName", "Shared list"}})),
           Panel(SMT_ROW(TForm1, Panel3), "", Bounds(32, 72, 257, 177), "", 1, "Group 1"),
           Label(SMT_ROW(TForm1, Label3), "Panel3", Bounds(128, 16, 114, 13), "Идентификаторы нити"),
           Button(SMT_ROW(TForm1, Button1), "Panel3", Bounds(8, 16, 97, 25), "Создать нить 1", 0,
@@ -134,17 +129,17 @@ const TFormDesign& Form1Design() {
           Label(SMT_ROW(TForm1, Label2), "Panel5", Bounds(267, 16, 84, 13), "Process ThreadId"),
           SMT_ROW(TForm1, Edit4)
               .In("Panel5", With(Bounds(112, 32, 105, 21),
-                                 {{"TabOrder", {"0"}}, {"AccessibleName", {"Process id"}}})),
+                                 {{"TabOrder", 0}, {"AccessibleName", "Process id"}})),
           SMT_ROW(TForm1, Edit5)
               .In("Panel5", With(Bounds(264, 32, 105, 21),
-                                 {{"TabOrder", {"1"}}, {"AccessibleName", {"Main thread id"}}})),
+                                 {{"TabOrder", 1}, {"AccessibleName", "Main thread id"}})),
           Button(SMT_ROW(TForm1, Button3), "Panel5", Bounds(16, 32, 81, 25), "Info", 2,
                  "information", &TForm1::Button3Click),
           SMT_ROW(TForm1, Memo2)
               .In("Panel5", With(Bounds(16, 64, 377, 369), {{"Lines", {""}},
-                                                            {"ScrollBars", {"ssBoth"}},
-                                                            {"TabOrder", {"3"}},
-                                                            {"AccessibleName", {"Report list"}}})),
+                                                            {"ScrollBars", "ssBoth"},
+                                                            {"TabOrder", 3},
+                                                            {"AccessibleName", "Report list"}})),
           Button(SMT_ROW(TForm1, Button10), "", Bounds(376, 496, 73, 25), "Очистить", 4,
                  "shared list", &TForm1::Button10Click),
           Button(SMT_ROW(TForm1, Button11), "", Bounds(176, 264, 105, 25), "Suspend ALL", 5,

@@ -109,6 +109,6 @@ QAccessibleInterface* AccessibleControl(const QString& ClassName, QObject* Objec
 
 }  // namespace
 
-void InstallAccessibleControls() {
+void Smt::InstallAccessibleControls() {
   QAccessible::installFactory(AccessibleControl);
 }

@@ -21,6 +21,10 @@
 #include "Forms.h"
 #include "SyncQueue.h"
 
+using Smt::InstallAccessibleControls;
+using Smt::SetErrorSink;
+using Smt::TDisplayCheck;
+
 TApplication* Application = nullptr;
 
 namespace {

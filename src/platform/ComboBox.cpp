@@ -15,6 +15,12 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
+using Smt::DispatchWidgetEvent;
+using Smt::FromQt;
+using Smt::GuardPaste;
+using Smt::ToQt;
+using Smt::WidgetAs;
+
 namespace {
 
 constexpr int kNotch = 120;  // wheel delta of one notch
@@ -57,7 +63,7 @@ class TQtComboBox : public QComboBox {
 
 SMT_REGISTER_KIND(TComboBox,
                   {// Row height is the toolkit's, from the font.
-                   {"ItemHeight", false, [](TComponent&, const auto& V) { ToInt(V[0]); }},
+                   {"ItemHeight", [](TComponent&, const TDesignValue& V) { ToInt(V); }},
                    ListPropertyOf<&TComboBox::Items>("Items"),
                    PropertyOf<&TComboBox::SetItemIndex, ToInt>("ItemIndex"),
                    PropertyOf<&TComboBox::SetText>("Text")},

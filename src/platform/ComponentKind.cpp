@@ -2,7 +2,6 @@
 // share.
 #include "ComponentKind.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -24,16 +23,6 @@ std::vector<TPropertyInfo> ControlProperties() {
                          PropertyOf<&TControl::SetTabOrder, ToInt>("TabOrder"),
                          PropertyOf<&TControl::SetAccessibleName>("AccessibleName")});
   return All;
-}
-
-template <class TNumber>
-TNumber ToNumber(const std::string& Text, const char* What) {
-  TNumber Value = 0;
-  const auto [End, Error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
-  if (Error != std::errc() || End != Text.data() + Text.size()) {
-    throw Exception("'" + Text + "' is not a valid " + What + " value");
-  }
-  return Value;
 }
 
 }  // namespace
@@ -64,50 +53,32 @@ TComponentClass AddKind(TComponentKind Kind) {
 // form's bounds are those of its outer frame.
 std::vector<TPropertyInfo> BoundsProperties() {
   return {
-      {"Left", false,
-       [](TComponent& C, const auto& V) {
+      {"Left",
+       [](TComponent& C, const TDesignValue& V) {
          auto& Control = As<TControl>(C);
-         Control.SetBounds(ToInt(V[0]), Control.Top(), Control.Width(), Control.Height());
+         Control.SetBounds(ToInt(V), Control.Top(), Control.Width(), Control.Height());
        }},
-      {"Top", false,
-       [](TComponent& C, const auto& V) {
+      {"Top",
+       [](TComponent& C, const TDesignValue& V) {
          auto& Control = As<TControl>(C);
-         Control.SetBounds(Control.Left(), ToInt(V[0]), Control.Width(), Control.Height());
+         Control.SetBounds(Control.Left(), ToInt(V), Control.Width(), Control.Height());
        }},
-      {"Width", false,
-       [](TComponent& C, const auto& V) {
+      {"Width",
+       [](TComponent& C, const TDesignValue& V) {
          auto& Control = As<TControl>(C);
-         Control.SetBounds(Control.Left(), Control.Top(), ToInt(V[0]), Control.Height());
+         Control.SetBounds(Control.Left(), Control.Top(), ToInt(V), Control.Height());
        }},
-      {"Height", false,
-       [](TComponent& C, const auto& V) {
+      {"Height",
+       [](TComponent& C, const TDesignValue& V) {
          auto& Control = As<TControl>(C);
-         Control.SetBounds(Control.Left(), Control.Top(), Control.Width(), ToInt(V[0]));
+         Control.SetBounds(Control.Left(), Control.Top(), Control.Width(), ToInt(V));
        }},
   };
 }
 
-int ToInt(const std::string& Text) {
-  return ToNumber<int>(Text, "integer");
-}
-
-uint32_t ToUInt(const std::string& Text) {
-  return ToNumber<uint32_t>(Text, "unsigned");
-}
-
-bool ToBool(const std::string& Text) {
-  if (Text == "True") {
-    return true;
-  }
-  if (Text == "False") {
-    return false;
-  }
-  throw Exception("'" + Text + "' is not a valid boolean value");
-}
-
-void ApplyLines(TStrings& List, const std::vector<std::string>& Values) {
+void ApplyLines(TStrings& List, const std::vector<std::string>& Lines) {
   List.Clear();
-  for (const std::string& Line : Values) {
+  for (const std::string& Line : Lines) {
     List.Add(Line);
   }
 }

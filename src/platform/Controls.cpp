@@ -7,6 +7,12 @@
 #include "Dispatch.h"
 #include "SysUtils.h"
 
+using Smt::DeleteQtObject;
+using Smt::FromQt;
+using Smt::ToQt;
+using Smt::TWidgetPeer;
+using Smt::WidgetOf;
+
 TComponent::TComponent(TComponent* Owner) : FOwner(Owner) {
   if (FOwner != nullptr) {
     FOwner->FComponents.push_back(this);
@@ -58,7 +64,7 @@ TComponent* TComponent::FindComponent(const std::string& Name) const {
   return nullptr;
 }
 
-TWidgetPeer& PeerOf(const TControl& Control) {
+Smt::TWidgetPeer& Smt::PeerOf(const TControl& Control) {
   return *Control.FPeer;
 }
 

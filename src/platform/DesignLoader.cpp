@@ -7,6 +7,7 @@
 #include "ComponentKind.h"
 #include "Forms.h"
 
+using Smt::AsText;
 using Smt::BoundsProperties;
 using Smt::FindKind;
 using Smt::PropertyOf;
@@ -22,19 +23,19 @@ const std::vector<TPropertyInfo>& FormProperties() {
     All.insert(All.end(),
                {
                    PropertyOf<&TForm::SetCaption>("Caption"),
-                   {"Color", false,
-                    [](TComponent&, const auto& V) {
-                      if (V[0] != "clBtnFace") {
-                        throw Exception("'" + V[0] + "' is not a supported colour");
+                   {"Color",
+                    [](TComponent&, const TDesignValue& V) {
+                      if (AsText(V) != "clBtnFace") {
+                        throw Exception(V.Written() + " is not a supported colour");
                       }
                     }},
-                   {"Font.Charset", false, [](TComponent&, const auto&) {}},
-                   {"Font.Color", false, [](TComponent&, const auto&) {}},
-                   {"Font.Height", false, [](TComponent&, const auto& V) { ToInt(V[0]); }},
-                   {"Font.Name", false, [](TComponent&, const auto&) {}},
-                   {"Font.Style", false, [](TComponent&, const auto&) {}},
-                   {"PixelsPerInch", false, [](TComponent&, const auto& V) { ToInt(V[0]); }},
-                   {"TextHeight", false, [](TComponent&, const auto& V) { ToInt(V[0]); }},
+                   {"Font.Charset", [](TComponent&, const TDesignValue& V) { AsText(V); }},
+                   {"Font.Color", [](TComponent&, const TDesignValue& V) { AsText(V); }},
+                   {"Font.Height", [](TComponent&, const TDesignValue& V) { ToInt(V); }},
+                   {"Font.Name", [](TComponent&, const TDesignValue& V) { AsText(V); }},
+                   {"Font.Style", [](TComponent&, const TDesignValue& V) { AsText(V); }},
+                   {"PixelsPerInch", [](TComponent&, const TDesignValue& V) { ToInt(V); }},
+                   {"TextHeight", [](TComponent&, const TDesignValue& V) { ToInt(V); }},
                });
     return All;
   }();
@@ -76,9 +77,6 @@ class TDesignLoader {
       if (Known == Table.end()) {
         Fail("unknown property " + Property.Name + " of " + Owner);
       }
-      if (!Known->IsList && Property.Values.size() != 1) {
-        Fail("property " + Property.Name + " of " + Owner + " takes one value");
-      }
       if (!ByName.emplace(Property.Name, &Property).second) {
         Fail("property " + Property.Name + " of " + Owner + " is given twice");
       }
@@ -89,7 +87,7 @@ class TDesignLoader {
         continue;
       }
       try {
-        Info.Apply(Target, Given->second->Values);
+        Info.Apply(Target, Given->second->Value);
       } catch (const Exception& E) {
         Fail("property " + std::string(Info.Name) + " of " + Owner + ": " + E.Message());
       }

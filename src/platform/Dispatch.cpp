@@ -5,6 +5,8 @@
 #include <exception>
 #include <utility>
 
+namespace Smt {
+
 namespace {
 
 // The innermost open scope of this thread; each scope links to the one it is
@@ -36,8 +38,8 @@ std::string ErrorBoxText(const std::string& Message) {
   return Message;
 }
 
-void SetErrorSink(TErrorSink Sink) {
-  ::Sink() = std::move(Sink);
+void SetErrorSink(TErrorSink NewSink) {
+  Sink() = std::move(NewSink);
 }
 
 void DispatchEvent(const TNotifyEvent& Handler, TObject* Sender) {
@@ -101,3 +103,5 @@ void DeleteQtObject(QObject* Object) {
     delete Object;
   }
 }
+
+}  // namespace Smt

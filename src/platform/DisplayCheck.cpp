@@ -12,6 +12,8 @@
 #include "Forms.h"
 #include "WaylandProbe.h"
 
+namespace Smt {
+
 namespace {
 
 bool IsSet(const char* Value) {
@@ -184,3 +186,5 @@ std::vector<std::string> TDisplayCheck::Problems(const std::string& ProgramName)
   }
   return FProblems;
 }
+
+}  // namespace Smt

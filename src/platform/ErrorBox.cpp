@@ -5,6 +5,10 @@
 #include "Dispatch.h"
 #include "Forms.h"
 
+using Smt::ErrorBoxText;
+using Smt::ToQt;
+using Smt::WidgetOf;
+
 void TApplication::ShowException(const Exception& E) {
   QWidget* Parent = FMainForm != nullptr ? WidgetOf(*FMainForm) : nullptr;
   QMessageBox Box(QMessageBox::Critical, ToQt(FTitle), ToQt(ErrorBoxText(E.Message())),

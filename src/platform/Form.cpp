@@ -11,6 +11,10 @@
 #include "ControlsQt.h"
 #include "Forms.h"
 
+using Smt::FromQt;
+using Smt::ToQt;
+using Smt::WidgetOf;
+
 class TQtForm : public QWidget {
  public:
   explicit TQtForm(TForm& Form) : FForm(Form) {}

@@ -6,8 +6,12 @@
 #include <malloc.h>
 #endif
 
+namespace Smt {
+
 void ReleaseFreedMemory() {
 #if defined(__GLIBC__)
   ::malloc_trim(0);
 #endif
 }
+
+}  // namespace Smt

@@ -18,6 +18,14 @@
 #include "PasteGuard.h"
 #include "StdCtrls.h"
 
+using Smt::AcrossPieces;
+using Smt::CopiedBetween;
+using Smt::DropStandInMark;
+using Smt::PastedText;
+using Smt::TShownBlocks;
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 namespace {
 
 // Shows the lines still waiting before the user's input lands, so that the

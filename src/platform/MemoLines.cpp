@@ -12,6 +12,13 @@
 #include "StdCtrls.h"
 #include "SysUtils.h"
 
+using Smt::LastBlockIsLine;
+using Smt::LineAt;
+using Smt::ReleaseFreedMemory;
+using Smt::TAddedLine;
+using Smt::TViewPlace;
+using Smt::WidgetAs;
+
 // Tests link a definition of this to make appending a line fail; the program
 // itself has none.
 extern "C" int SmtSeamMemoAddError() __attribute__((weak));

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace Smt {
+
 namespace {
 
 constexpr char16_t kControlPictures = 0x2400;  // U+2400..U+241F stand for 0x00..0x1F
@@ -286,3 +288,5 @@ bool DropStandInMark(QTextCursor& Caret) {
   Caret.setCharFormat(Plain);
   return true;
 }
+
+}  // namespace Smt

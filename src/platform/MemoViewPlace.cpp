@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+namespace Smt {
+
 TViewPlace TViewPlace::Of(const QPlainTextEdit& Edit, const QTextCursor& End) {
   const QScrollBar* Vertical = Edit.verticalScrollBar();
   const QTextCursor Caret = Edit.textCursor();
@@ -24,3 +26,5 @@ void TViewPlace::Restore(QPlainTextEdit& Edit) const {
   QScrollBar* Vertical = Edit.verticalScrollBar();
   Vertical->setValue(AtBottom ? Vertical->maximum() : Top);
 }
+
+}  // namespace Smt

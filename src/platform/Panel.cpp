@@ -6,6 +6,10 @@
 #include "ControlsQt.h"
 #include "ExtCtrls.h"
 
+using Smt::FromQt;
+using Smt::ToQt;
+using Smt::WidgetAs;
+
 namespace {
 
 class TQtPanel : public QFrame {

@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <optional>
 
+namespace Smt {
+
 QString PastedText(const QMimeData* Source) {
   if (Source == nullptr || Source->formats().isEmpty() || !Source->hasText()) {
     return {};
@@ -58,3 +60,5 @@ class TPasteGuard : public QObject {
 void GuardPaste(QWidget* Widget) {
   Widget->installEventFilter(new TPasteGuard(Widget));
 }
+
+}  // namespace Smt

@@ -13,6 +13,12 @@
 #include "PasteGuard.h"
 #include "SysUtils.h"
 
+using Smt::DispatchWidgetEvent;
+using Smt::FromQt;
+using Smt::GuardPaste;
+using Smt::ToQt;
+using Smt::WidgetAs;
+
 namespace {
 
 // Plain push buttons are pressed by Space and, as on the desktop the system

@@ -9,6 +9,9 @@
 #include "ExtCtrls.h"
 #include "SysUtils.h"
 
+using Smt::DeleteQtObject;
+using Smt::DispatchWidgetEvent;
+
 // Tests link a definition of this to leave the system without timers; the
 // program itself has none.
 extern "C" int SmtSeamTimerStartError() __attribute__((weak));

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+namespace Smt {
+
 namespace {
 
 constexpr std::uint32_t kDisplay = 1, kRegistry = 2, kCallback = 3;
@@ -87,3 +89,5 @@ TWaylandProbe ProbeWayland(const std::string& Path) {
   ::close(Fd);
   return Probe;
 }
+
+}  // namespace Smt

@@ -10,6 +10,8 @@
 
 #include "support/MainWindow.h"
 
+using Smt::WidgetOf;
+
 namespace {
 
 using TNames = std::vector<std::string>;

@@ -13,9 +13,16 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QTextStream>
+#include <algorithm>
+#include <cstring>
 #include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/MainWindow.h"
+
+using Smt::WidgetOf;
 
 namespace {
 

@@ -15,6 +15,9 @@
 #include "support/WindowInput.h"
 #include "support/WorkerFamilyOracle.h"
 
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 namespace {
 
 using TLines = std::vector<std::string>;

@@ -12,6 +12,10 @@
 #include "support/RealInput.h"
 #include "support/WindowInput.h"
 
+using Smt::FromQt;
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 using namespace Qt::StringLiterals;
 
 namespace {

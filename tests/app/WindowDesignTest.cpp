@@ -21,6 +21,11 @@
 #include "support/ReportOracle.h"
 #include "support/WindowInput.h"
 
+using Smt::FromQt;
+using Smt::ToQt;
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 namespace {
 
 enum class TKind { Label, Button, Panel, Memo, Edit, ComboBox };

@@ -12,6 +12,9 @@
 #include "Windows.h"
 #include "support/MainWindow.h"
 
+using Smt::WidgetAs;
+using Smt::WidgetOf;
+
 namespace {
 
 enum class TField { Memo1, Memo2, Edit4, Edit5, ComboBox1, ComboBox2 };

@@ -16,6 +16,8 @@
 #include "support/RealInput.h"
 #include "support/WindowInput.h"
 
+using Smt::WidgetOf;
+
 namespace {
 
 enum class TAfter { Settle, NoSpin, PumpOnce };

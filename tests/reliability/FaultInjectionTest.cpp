@@ -9,6 +9,9 @@
 #include "SysUtils.h"
 #include "support/MainWindow.h"
 
+using Smt::DispatchEvent;
+using Smt::ErrorBoxText;
+
 namespace {
 
 std::atomic<int> GThreadCreateError{0};

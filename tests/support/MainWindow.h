@@ -117,7 +117,9 @@ class MainWindowTest : public ::testing::Test {
 
   static void Run(void (TForm1::*Handler)(TObject*)) { (Form1->*Handler)(nullptr); }
 
-  static void Click(TControl* Control) { QTest::mouseClick(WidgetOf(*Control), Qt::LeftButton); }
+  static void Click(TControl* Control) {
+    QTest::mouseClick(Smt::WidgetOf(*Control), Qt::LeftButton);
+  }
 
   static std::vector<std::string> Lines(TMemo* Memo) {
     std::vector<std::string> Result;

@@ -93,10 +93,10 @@ inline void Paste(const QString& Text) {
 
 // The parts of an interval list a pointer can hit.
 inline QWidget* Field(TComboBox* List) {
-  return WidgetAs<QComboBox>(*List)->lineEdit();
+  return Smt::WidgetAs<QComboBox>(*List)->lineEdit();
 }
 inline QPoint ArrowCentre(TComboBox* List) {
-  auto* Box = WidgetAs<QComboBox>(*List);
+  auto* Box = Smt::WidgetAs<QComboBox>(*List);
   QStyleOptionComboBox Option;
   Option.initFrom(Box);
   Option.editable = true;
@@ -107,7 +107,7 @@ inline QPoint ArrowCentre(TComboBox* List) {
 }
 
 inline QAbstractItemView* DropDown(TComboBox* List) {
-  return WidgetAs<QComboBox>(*List)->view();
+  return Smt::WidgetAs<QComboBox>(*List)->view();
 }
 inline bool DropDownOpen(TComboBox* List) {
   return DropDown(List)->isVisible();

@@ -16,7 +16,7 @@ class TShownFormTest : public ::testing::Test {
     Form = new TForm(Application);
     Form->SetBounds(50, 50, 500, 400);
     Form->Show();
-    QWidget* Window = WidgetOf(*Form);
+    QWidget* Window = Smt::WidgetOf(*Form);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window));
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window));

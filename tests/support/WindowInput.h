@@ -13,7 +13,7 @@
 #include "support/QtLoop.h"
 
 inline bool ActivateMainWindow() {
-  QWidget* Window = WidgetOf(*Form1);
+  QWidget* Window = Smt::WidgetOf(*Form1);
   Window->activateWindow();
   return QTest::qWaitForWindowActive(Window);
 }
@@ -21,7 +21,7 @@ inline bool ActivateMainWindow() {
 // Opens the drop-down with Alt+Down and walks it with the arrow keys; the
 // popup takes no mouse release for a while after it opens, keys it takes at once.
 inline bool ChooseByDropDown(TComboBox* List, int Index) {
-  auto* Box = WidgetAs<QComboBox>(*List);
+  auto* Box = Smt::WidgetAs<QComboBox>(*List);
   QTest::keyClick(Box, Qt::Key_Down, Qt::AltModifier);
   QAbstractItemView* View = Box->view();
   if (!LoopUntil([View] { return View->isVisible(); })) {
@@ -37,5 +37,5 @@ inline bool ChooseByDropDown(TComboBox* List, int Index) {
 
 // Down on the closed list chooses the next item at once.
 inline void ChooseNextByKeyboard(TComboBox* List) {
-  QTest::keyClick(WidgetOf(*List), Qt::Key_Down);
+  QTest::keyClick(Smt::WidgetOf(*List), Qt::Key_Down);
 }

@@ -14,7 +14,12 @@
 class TComponent;
 class TControl;
 class TWinControl;
+
+// The platform's hold on a control's widget; the application never sees it.
+namespace Smt {
 struct TWidgetPeer;
+TWidgetPeer& PeerOf(const TControl& Control);
+}  // namespace Smt
 
 // An object with an owner and a name. The owner destroys the components it
 // owns when it is destroyed; a destroyed component leaves its owner at once.
@@ -93,14 +98,14 @@ class TControl : public TComponent {
   // left alone, since it would become a window of its own.
   virtual void ApplyVisible();
 
-  std::unique_ptr<TWidgetPeer> FPeer;
+  std::unique_ptr<Smt::TWidgetPeer> FPeer;
   int FLeft = 0;
   int FTop = 0;
   int FWidth = 0;
   int FHeight = 0;
 
  private:
-  friend TWidgetPeer& PeerOf(const TControl& Control);
+  friend Smt::TWidgetPeer& Smt::PeerOf(const TControl& Control);
   friend class TWinControl;
 
   TWinControl* FParent = nullptr;

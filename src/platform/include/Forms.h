@@ -16,14 +16,14 @@
 //   const TFormDesign& Form1Design() {
 //     static const TFormDesign Design{
 //         "Form1",
-//         {{"Left", {"235"}}, {"Top", {"116"}}, {"Width", {"971"}}, {"Height", {"559"}},
-//          {"Caption", {"Title"}}, {"Color", {"clBtnFace"}}},
+//         {{"Left", 235}, {"Top", 116}, {"Width", 971}, {"Height", 559},
+//          {"Caption", "Title"}, {"Color", "clBtnFace"}},
 //         {SMT_ROW(TForm1, Button1)
 //              .On(&TButton::OnClick, &TForm1::Button1Click)
-//              .In("", {{"Left", {"8"}}, {"Caption", {"Go"}}, {"TabOrder", {"0"}}}),
+//              .In("", {{"Left", 8}, {"Caption", "Go"}, {"TabOrder", 0}}),
 //          SMT_ROW(TForm1, Timer1)
 //              .On(&TTimer::OnTimer, &TForm1::Timer1Timer)
-//              .In("", {{"Enabled", {"False"}}, {"Interval", {"0"}}})}};
+//              .In("", {{"Enabled", false}, {"Interval", 0}})}};
 //     return Design;
 //   }
 //
@@ -31,9 +31,11 @@
 // row, the form's Fields() and Handlers() tables (SMT_FIELD, SMT_HANDLER) and
 // the design's event list, {"Button1", "OnClick", "Button1Click"}.
 //
-// An empty parent name means the form itself. Scalar properties take one
-// value; list properties (TMemo "Lines", TComboBox "Items") take one value per
-// line, so {"Lines", {""}} is one empty line. Every design control needs a
+// An empty parent name means the form itself. A property's value is written
+// as what it is: a number, true or false, text (a caption, or a word such as
+// clBtnFace), or for a list property (TMemo "Lines", TComboBox "Items") its
+// lines in braces, so {"Lines", {""}} is one empty line. A value of the wrong
+// sort fails the load, naming it. Every design control needs a
 // field and every field a design control. A name that cannot be resolved
 // fails the form's creation with an Exception that names it.
 #pragma once
@@ -44,15 +46,17 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Classes.h"
 #include "Controls.h"
+#include "DesignValue.h"
 #include "SysUtils.h"
 
 struct TDesignProperty {
   std::string Name;
-  std::vector<std::string> Values;
+  TDesignValue Value;
 };
 
 class TForm;

@@ -9,10 +9,12 @@
 #include "Classes.h"
 #include "ComponentClass.h"
 
+class TDesignValue;
+
+// Apply raises Exception when the value is of the wrong sort or out of range.
 struct TPropertyInfo {
   const char* Name;
-  bool IsList;
-  void (*Apply)(TComponent& Target, const std::vector<std::string>& Values);
+  void (*Apply)(TComponent& Target, const TDesignValue& Value);
 };
 
 struct TEventInfo {

@@ -19,6 +19,7 @@
 #include "Classes.h"
 #include "ComponentClassPrivate.h"
 #include "Controls.h"
+#include "DesignValue.h"
 #include "SysUtils.h"
 
 // The design loader's helpers: the platform's own, not names of the system.
@@ -41,32 +42,25 @@ TComponentClass RegisterKind(const char* Name, std::vector<TPropertyInfo> Proper
 // Left, Top, Width and Height, which the form shares with every control.
 std::vector<TPropertyInfo> BoundsProperties();
 
-// Converters for property values; each raises Exception naming a bad value.
-int ToInt(const std::string& Text);
-uint32_t ToUInt(const std::string& Text);
-bool ToBool(const std::string& Text);
-
+// A word of the design, such as taCenter, as the enumerator of that name.
 template <class TEnum, std::size_t N>
-TEnum ToEnum(const std::string& Text, const std::pair<const char*, TEnum> (&Names)[N]) {
-  for (const auto& [Name, Value] : Names) {
-    if (Text == Name) {
-      return Value;
+TEnum ToEnum(const TDesignValue& Value, const std::pair<const char*, TEnum> (&Names)[N]) {
+  const std::string& Word = AsText(Value);
+  for (const auto& [Name, Enumerator] : Names) {
+    if (Word == Name) {
+      return Enumerator;
     }
   }
-  throw Exception("'" + Text + "' is not a valid value");
+  throw Exception(Value.Written() + " is not a valid value");
 }
 
 template <auto& Names>
-auto ToEnumOf(const std::string& Text) {
-  return ToEnum(Text, Names);
-}
-
-inline const std::string& AsText(const std::string& Text) {
-  return Text;
+auto ToEnumOf(const TDesignValue& Value) {
+  return ToEnum(Value, Names);
 }
 
 // One line of the list per value.
-void ApplyLines(TStrings& List, const std::vector<std::string>& Values);
+void ApplyLines(TStrings& List, const std::vector<std::string>& Lines);
 
 template <class T>
 T& As(TComponent& Target) {
@@ -85,16 +79,16 @@ using TClassOf = typename TMemberClass<decltype(Member)>::Type;
 // A one-value property set by Setter with the value as Convert reads it.
 template <auto Setter, auto Convert = &AsText>
 TPropertyInfo PropertyOf(const char* Name) {
-  return {Name, false, [](TComponent& C, const std::vector<std::string>& V) {
-            (As<TClassOf<Setter>>(C).*Setter)(Convert(V[0]));
+  return {Name, [](TComponent& C, const TDesignValue& V) {
+            (As<TClassOf<Setter>>(C).*Setter)(Convert(V));
           }};
 }
 
-// A list property: the values replace the lines of the list Lines returns.
+// A list property: the value's lines replace those of the list Lines returns.
 template <auto Lines>
 TPropertyInfo ListPropertyOf(const char* Name) {
-  return {Name, true, [](TComponent& C, const std::vector<std::string>& V) {
-            ApplyLines(*(As<TClassOf<Lines>>(C).*Lines)(), V);
+  return {Name, [](TComponent& C, const TDesignValue& V) {
+            ApplyLines(*(As<TClassOf<Lines>>(C).*Lines)(), AsLines(V));
           }};
 }
 

@@ -9,6 +9,8 @@
 #include "Classes.h"
 #include "Controls.h"
 
+namespace Smt {
+
 struct TWidgetPeer {
   // Qt deletes child widgets with their parent, so the control may outlive
   // its widget.
@@ -35,3 +37,5 @@ inline std::string FromQt(const QString& Text) {
 
 // Makes forms and editable lists known to screen readers as what they are.
 void InstallAccessibleControls();
+
+}  // namespace Smt

@@ -10,6 +10,8 @@
 #include "Classes.h"
 #include "SysUtils.h"
 
+namespace Smt {
+
 // Calls Handler(Sender) if it is set. Whatever escapes it goes to the error
 // sink and no further. Sender is not touched after the handler returns, since
 // a handler may destroy what raised it.
@@ -52,3 +54,5 @@ void DispatchWidgetEvent(QObject* Object, const TNotifyEvent& Handler, TObject* 
 
 // Deletes an object now, or later if one of its events is being dispatched.
 void DeleteQtObject(QObject* Object);
+
+}  // namespace Smt

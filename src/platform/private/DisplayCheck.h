@@ -7,6 +7,8 @@
 
 struct xcb_connection_t;
 
+namespace Smt {
+
 class TDisplayCheck {
  public:
   // Connects to each display the environment names, in the order the toolkit
@@ -34,3 +36,5 @@ class TDisplayCheck {
   xcb_connection_t* FX11 = nullptr;
   std::vector<std::string> FProblems;
 };
+
+}  // namespace Smt

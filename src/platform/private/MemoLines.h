@@ -51,10 +51,10 @@ class TMemoLines : public TStrings {
   TMemo& FMemo;
   QPointer<QTextDocument> FDocument;
   QObject FFlushes;  // the context of the queued flush, gone with the list
-  TLineIndex FIndex;
+  Smt::TLineIndex FIndex;
   int FIndexedBlocks = 1;                      // the document's blocks when FIndex was last right
   std::unordered_map<int, std::string> FKept;  // by line
   bool FProgrammatic = false;
-  TShownBlocks FPending;
+  Smt::TShownBlocks FPending;
   std::vector<TPendingLine> FPendingLines;
 };

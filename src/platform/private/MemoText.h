@@ -10,6 +10,8 @@
 class QTextCursor;
 class QTextDocument;
 
+namespace Smt {
+
 // What a line added to a TShownBlocks became.
 struct TAddedLine {
   int Blocks = 1;
@@ -97,3 +99,5 @@ int AcrossPieces(const QTextDocument& Document, int Position, bool Forward);
 // Text typed at a caret takes the format of the character before it; after a
 // stand-in it must not take the mark. Gives whether the caret had to change.
 bool DropStandInMark(QTextCursor& Caret);
+
+}  // namespace Smt

@@ -5,6 +5,8 @@
 class QPlainTextEdit;
 class QTextCursor;
 
+namespace Smt {
+
 // The view follows new lines only from the bottom; the caret and the
 // selection stay where the user put them.
 struct TViewPlace {
@@ -18,3 +20,5 @@ struct TViewPlace {
   static TViewPlace Of(const QPlainTextEdit& Edit, const QTextCursor& End);
   void Restore(QPlainTextEdit& Edit) const;
 };
+
+}  // namespace Smt

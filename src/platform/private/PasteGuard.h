@@ -7,6 +7,8 @@
 class QMimeData;
 class QWidget;
 
+namespace Smt {
+
 // The text that Source offers; empty when it offers none: no data at all,
 // data with no format (nothing owns the clipboard, or its owner has exited),
 // or only other kinds, such as an image.
@@ -15,3 +17,5 @@ QString PastedText(const QMimeData* Source);
 // Drops every paste into Widget, by keys or by the middle button, that would
 // find no text to insert.
 void GuardPaste(QWidget* Widget);
+
+}  // namespace Smt

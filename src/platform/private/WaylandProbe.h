@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace Smt {
+
 struct TWaylandProbe {
   bool Answers = false;
   // Whether it offers a seat (an input device group); the toolkit's text
@@ -12,3 +14,5 @@ struct TWaylandProbe {
 
 // Path is the socket's full path.
 TWaylandProbe ProbeWayland(const std::string& Path);
+
+}  // namespace Smt
