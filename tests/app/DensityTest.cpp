@@ -2,6 +2,10 @@
 // 96: the window's picture and every control's place in it scale by the same
 // factor, and every caption still fits its control. Qt reads the factor once
 // at start, so each density is measured by a child run of this program.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -76,18 +80,59 @@ TMeasures Measure(QWidget* Window, QSize& Picture) {
   return Result;
 }
 
+// Runs Argv with the environment and Added (NAME=value, each replacing its
+// name) and gives its exit status, or -1 when it did not run to an exit.
+// posix_spawn, not QProcess: the user-mode emulator that runs a cross build's
+// tests refuses the clone flags with which QProcess starts a child.
+int RunChild(const std::vector<std::string>& Argv, const std::vector<std::string>& Added) {
+  std::vector<std::string> Environment(Added);
+  for (char** Entry = environ; *Entry != nullptr; ++Entry) {
+    const std::string_view Name(*Entry, std::strcspn(*Entry, "="));
+    const bool Replaced = std::any_of(Added.begin(), Added.end(), [&](const std::string& A) {
+      return A.compare(0, Name.size() + 1, std::string(Name) + "=") == 0;
+    });
+    if (!Replaced) {
+      Environment.emplace_back(*Entry);
+    }
+  }
+  auto Pointers = [](const std::vector<std::string>& Strings) {
+    std::vector<char*> Result;
+    for (const std::string& S : Strings) {
+      Result.push_back(const_cast<char*>(S.c_str()));
+    }
+    Result.push_back(nullptr);
+    return Result;
+  };
+  std::vector<char*> Args = Pointers(Argv);
+  std::vector<char*> Env = Pointers(Environment);
+  pid_t Child = 0;
+  if (const int Error = posix_spawnp(&Child, Args[0], nullptr, nullptr, Args.data(), Env.data());
+      Error != 0) {
+    ADD_FAILURE() << "cannot start " << Argv[0] << ": " << std::strerror(Error);
+    return -1;
+  }
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) {
+    ADD_FAILURE() << Argv[0] << " did not exit (status " << Status << ")";
+    return -1;
+  }
+  return WEXITSTATUS(Status);
+}
+
 TMeasures RunAt(const QString& Factor, QSize& Picture) {
   const QString Output = QDir::temp().filePath(
       QString("smt-density-%1-%2.txt").arg(QCoreApplication::applicationPid()).arg(Factor));
-  QProcess Child;
-  QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-  Env.insert("QT_SCALE_FACTOR", Factor);
-  Env.insert(kProbeVariable, Output);
-  Child.setProcessEnvironment(Env);
-  Child.start(QCoreApplication::applicationFilePath(),
-              {"--gtest_filter=DensityProbe.MeasuresTheWindow"});
-  EXPECT_TRUE(Child.waitForFinished(120000)) << "the probe at " << Factor.toStdString();
-  EXPECT_EQ(Child.exitCode(), 0) << Child.readAllStandardError().toStdString();
+  // A cross build's test program runs only through its emulator.
+  std::vector<std::string> Argv;
+  for (const QString& Word : QProcess::splitCommand(qEnvironmentVariable("SMT_EMULATOR"))) {
+    Argv.push_back(Word.toStdString());
+  }
+  Argv.push_back(QCoreApplication::applicationFilePath().toStdString());
+  Argv.push_back("--gtest_filter=DensityProbe.MeasuresTheWindow");
+  EXPECT_EQ(RunChild(Argv, {"QT_SCALE_FACTOR=" + Factor.toStdString(),
+                            std::string(kProbeVariable) + "=" + Output.toStdString()}),
+            0)
+      << "the probe at " << Factor.toStdString();
   QFile File(Output);
   EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Output.toStdString();
   QTextStream In(&File);

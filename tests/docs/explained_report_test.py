@@ -175,6 +175,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--explain", required=True, help="scripts/explain-report")
+    parser.add_argument("--strip", default="strip",
+                        help="the strip of the program's architecture")
     args = parser.parse_args()
 
     report = copied_report(args.binary)
@@ -194,7 +196,7 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         stripped = os.path.join(scratch, "smthreads")
         shutil.copy(args.binary, stripped)
-        subprocess.run(["strip", stripped], check=True)
+        subprocess.run([args.strip, stripped], check=True)
         again = explain(args.explain, text, "--binary", stripped, "--symbols-from",
                         args.binary).stdout
         if again != output:

@@ -72,6 +72,11 @@ def _die_with_parent():
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
+def emulated():
+    """Whether the program runs through an emulator (a cross build)."""
+    return bool(os.environ.get("SMT_EMULATOR"))
+
+
 def program_argv(binary):
     """How the program is started: itself, or through the emulator that runs
     another architecture's programs here (SMT_EMULATOR, set by a cross build)."""

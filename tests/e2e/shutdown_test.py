@@ -122,6 +122,14 @@ STATES = {
 EXIT_LIMIT_S = 2.0
 
 
+def skip_if_unreachable(state):
+    """The held state is told from the worker's stack, which eu-stack cannot
+    read through an emulator: it sees the emulator's own frames."""
+    if state == "held" and desktop.emulated():
+        verdict.skip("the held state is read from the worker's stack, and eu-stack "
+                     "sees only the emulator's frames, not the program's")
+
+
 def wait_for_end(d, limit_s, what):
     """The exit code and the seconds from the request until the process ended."""
     requested = time.monotonic()
@@ -161,6 +169,7 @@ def main():
     parser.add_argument("state", choices=sorted(STATES))
     args = parser.parse_args()
 
+    skip_if_unreachable(args.state)
     reach, launches = STATES[args.state]
     for launch in range(1, launches + 1):
         print(f"{args.state}, launch {launch}:")

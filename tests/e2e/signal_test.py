@@ -69,6 +69,7 @@ def main():
     parser.add_argument("state", nargs="?", choices=sorted(shutdown_test.STATES))
     args = parser.parse_args()
 
+    shutdown_test.skip_if_unreachable(args.state)
     launches = shutdown_test.STATES[args.state][1] if args.state else 1
     for launch in range(1, launches + 1):
         label = "-".join(filter(None, ["signal", args.case, args.state, str(launch)]))
