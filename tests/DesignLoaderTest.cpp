@@ -251,6 +251,14 @@ INSTANTIATE_TEST_SUITE_P(
         TBrokenCase{"NumberForAWindowNumber",
                     [](TFormDesign& D) { PropertyNamed(D.Properties, "Font.Height") = "-11"; },
                     {"Font.Height", "'-11' is not a number"}},
+        TBrokenCase{"EmptyName",
+                    [](TFormDesign& D) {
+                      D.Controls.push_back({"TButton", "", "", {}});
+                    },
+                    {"control name '' is empty"}},
+        TBrokenCase{"NameUsedTwice",
+                    [](TFormDesign& D) { D.Controls.push_back(ControlNamed(D, "Edit1")); },
+                    {"control name 'Edit1'", "used twice"}},
         TBrokenCase{"UnknownParent",
                     [](TFormDesign& D) { ControlNamed(D, "Label1").Parent = "Panel9"; },
                     {"Panel9", "Label1"}},
@@ -283,6 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TFormDesign& D) { D.Events[0].Control = "Button2"; },
                     {"Button2"}}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A value at the edge of its range is taken as it is.
+TEST(DesignLoaderTest, TakesAnIntervalOfZeroAndAPlaceLeftOfTheParent) {
+  TFormDesign Design = SampleDesign();
+  ValueOf(Design, "Timer1", "Interval") = 0;
+  ValueOf(Design, "Label1", "Left") = -5;
+  auto* Form = new TSampleForm(Application, Design);
+  EXPECT_EQ(Form->Timer1->Interval(), 0u);
+  EXPECT_EQ(Form->Label1->Left(), -5);
+  Form->Destroy();
+}
 
 // The design's components are made the one way every component is made, so a
 // refusal of any kind fails the form's creation and leaves nothing behind.
