@@ -15,6 +15,8 @@
 #include "ControlsQt.h"
 #include "Unit1.h"
 
+using Smt::WidgetAs;
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
