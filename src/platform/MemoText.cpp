@@ -144,18 +144,24 @@ int TShownBlocks::AddHeld(const QString& Held) {
     if (From > 0) {
       FContinuations.push_back(FBlocks);
     }
-    for (qsizetype I = From; I < From + Length; ++I) {
-      const QChar Shown = ShownChar(Held[I]);
-      if (Shown != Held[I]) {
-        const char16_t Code = Held[I].unicode();
-        if (!FStandIns.empty() && FStandIns.back().Code == Code &&
-            FStandIns.back().Start + FStandIns.back().Length == FText.size()) {
-          ++FStandIns.back().Length;
-        } else {
-          FStandIns.push_back({FText.size(), 1, Code});
-        }
+    // Copied whole, then the few characters the screen shows as others are
+    // swapped in place: a pasted line may be megabytes long.
+    const qsizetype Start = FText.size();
+    FText.append(QStringView(Held).mid(From, Length));
+    QChar* Piece = FText.data() + Start;
+    for (qsizetype I = 0; I < Length; ++I) {
+      const QChar Shown = ShownChar(Piece[I]);
+      if (Shown == Piece[I]) {
+        continue;
       }
-      FText += Shown;
+      const char16_t Code = Piece[I].unicode();
+      if (!FStandIns.empty() && FStandIns.back().Code == Code &&
+          FStandIns.back().Start + FStandIns.back().Length == Start + I) {
+        ++FStandIns.back().Length;
+      } else {
+        FStandIns.push_back({Start + I, 1, Code});
+      }
+      Piece[I] = Shown;
     }
     ++FBlocks;
     From += Length;
