@@ -430,6 +430,8 @@ TEST_F(MemoTest, ACopyCarriesTheCharactersTheLinesHold) {
       "separators\xE2\x80\xA8x\xE2\x80\xA9y",
       "\xEF\xB7\x90"
       "frame\xEF\xB7\x91",
+      "a line that ends in a tab\t",
+      "x\tfollows it, a tab the second character",
       Long,
       "last",
   };
