@@ -279,7 +279,10 @@ TEST(ThreadFacility, PlainDeleteOfAThreadNeverResumedEndsIt) {
   TObject* Root = T;
   delete Root;
   EXPECT_EQ(TerminateRuns, 1);
-  EXPECT_FALSE(std::ifstream("/proc/self/task/" + std::to_string(Id) + "/stat").good())
+  // The join returns once the thread has left its code; the kernel drops the
+  // task a moment later (under an emulator, many moments later).
+  const std::string Task = "/proc/self/task/" + std::to_string(Id) + "/stat";
+  EXPECT_TRUE(WaitUntil([&] { return !std::ifstream(Task).good(); }))
       << "the system thread is still there";
 }
 
