@@ -21,10 +21,12 @@
 using Smt::AcrossPieces;
 using Smt::CopiedBetween;
 using Smt::DropStandInMark;
+using Smt::InLongLine;
+using Smt::LineSpan;
 using Smt::PastedText;
-using Smt::TShownBlocks;
 using Smt::WidgetAs;
 using Smt::WidgetOf;
+using Smt::WordMoveInLine;
 
 namespace {
 
@@ -33,11 +35,15 @@ namespace {
 class TQtMemo : public QPlainTextEdit {
  public:
   std::function<void()> BeforeInput;
+  TMemoLines* Lines = nullptr;
 
  protected:
   void keyPressEvent(QKeyEvent* Event) override {
     BeforeInput();
     TypePlain();
+    if (MoveByWord(*Event)) {
+      return;
+    }
     CrossPieces(*Event);
     // Shift+Return would break the line inside its block; it starts a line
     // as Return does.
@@ -66,14 +72,8 @@ class TQtMemo : public QPlainTextEdit {
       return;
     }
     BeforeInput();
-    TShownBlocks Blocks;
-    Blocks.AddPasted(Text);
     QTextCursor Cursor = textCursor();
-    const int Position = Cursor.selectionStart();
-    Cursor.beginEditBlock();
-    Cursor.insertText(Blocks.Text(), QTextCharFormat());
-    Blocks.Mark(*document(), Position);
-    Cursor.endEditBlock();
+    Lines->InsertPasted(Cursor, Text);
     setTextCursor(Cursor);
     ensureCursorVisible();
   }
@@ -87,6 +87,39 @@ class TQtMemo : public QPlainTextEdit {
   }
 
  private:
+  // Word keys in a long line: the document finds words in one block, but a
+  // word may straddle two pieces. Gives whether the key was taken.
+  bool MoveByWord(const QKeyEvent& Event) {
+    using Keys = QKeySequence;
+    const bool Select =
+        Event.matches(Keys::SelectNextWord) || Event.matches(Keys::SelectPreviousWord);
+    const bool Delete =
+        Event.matches(Keys::DeleteEndOfWord) || Event.matches(Keys::DeleteStartOfWord);
+    const bool Forward = Event.matches(Keys::MoveToNextWord) ||
+                         Event.matches(Keys::SelectNextWord) ||
+                         Event.matches(Keys::DeleteEndOfWord);
+    const bool Backward = Event.matches(Keys::MoveToPreviousWord) ||
+                          Event.matches(Keys::SelectPreviousWord) ||
+                          Event.matches(Keys::DeleteStartOfWord);
+    QTextCursor Caret = textCursor();
+    if ((!Forward && !Backward) || (Delete && Caret.hasSelection()) ||
+        !InLongLine(*document(), Caret.position())) {
+      return false;
+    }
+    const int To = WordMoveInLine(*document(), Caret.position(), Forward);
+    // From a line's end or start the document's own move crosses the break.
+    if (To == Caret.position()) {
+      return false;
+    }
+    Caret.setPosition(To, Select || Delete ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    if (Delete) {
+      Caret.removeSelectedText();
+    }
+    setTextCursor(Caret);
+    ensureCursorVisible();
+    return true;
+  }
+
   // A key that moves or deletes by characters or words steps over the place
   // where two pieces of a long line meet, as the user sees no place there.
   void CrossPieces(const QKeyEvent& Event) {
@@ -143,6 +176,7 @@ TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
   // The lines' document outlives the widget.
   Edit->setDocument(&LinesView->Document());
   Edit->BeforeInput = [LinesView] { LinesView->Flush(); };
+  Edit->Lines = LinesView;
   // Tab moves the focus on; the list of a hundred thousand lines keeps no undo.
   Edit->setTabChangesFocus(true);
   Edit->setUndoRedoEnabled(false);

@@ -14,8 +14,10 @@
 
 using Smt::LastBlockIsLine;
 using Smt::LineAt;
+using Smt::MarkEdited;
 using Smt::ReleaseFreedMemory;
 using Smt::TAddedLine;
+using Smt::TShownBlocks;
 using Smt::TViewPlace;
 using Smt::WidgetAs;
 
@@ -103,15 +105,38 @@ void TMemoLines::DocumentChanged(int Position, int, int Added) {
   }
   FKept.clear();
   // An edit inside one block leaves every line where it was, but may make the
-  // last block a line or leave it none; any other edit has the lines read
-  // again.
-  const QTextBlock Block = FDocument->findBlock(Position);
-  if (FDocument->blockCount() != FIndexedBlocks || !Block.isValid() ||
-      Block != FDocument->findBlock(Position + Added)) {
-    ReadIndex();
-  } else if (!Block.next().isValid()) {
-    FIndex.LastBlockEdited(*FDocument);
+  // last block a line or leave it none.
+  const QTextBlock First = FDocument->findBlock(Position);
+  const QTextBlock Last = FDocument->findBlock(Position + Added);
+  if (FDocument->blockCount() == FIndexedBlocks && First.isValid() && First == Last) {
+    if (!First.next().isValid()) {
+      FIndex.LastBlockEdited(*FDocument);
+    }
+    return;
   }
+  // Breaks went or came. The document gives a merged block the mark of its
+  // last part, and a split one's new block no mark of its own, so the marks
+  // of the blocks the edit touched are set anew from the index as it was.
+  if (First.isValid()) {
+    const int LastNumber = Last.isValid() ? Last.blockNumber() : FDocument->blockCount() - 1;
+    MarkEdited(*FDocument, First.blockNumber(), LastNumber, FIndex.Continues(First.blockNumber()));
+  }
+  ReadIndex();
+}
+
+void TMemoLines::InsertPasted(QTextCursor& Cursor, const QString& Text) {
+  TShownBlocks Blocks;
+  Blocks.AddPasted(Text);
+  const int Position = Cursor.selectionStart();
+  const bool FirstContinues = FIndex.Continues(FDocument->findBlock(Position).blockNumber());
+  FProgrammatic = true;
+  Cursor.beginEditBlock();
+  Cursor.insertText(Blocks.Text(), QTextCharFormat());
+  Blocks.Mark(*FDocument, Position, FirstContinues);
+  Cursor.endEditBlock();
+  FProgrammatic = false;
+  FKept.clear();
+  ReadIndex();
 }
 
 void TMemoLines::ReadIndex() {
@@ -141,7 +166,7 @@ void TMemoLines::Flush() {
   }
   const int Position = Cursor.position();
   Cursor.insertText(FPending.Text(), QTextCharFormat());
-  FPending.Mark(Document, Position);
+  FPending.Mark(Document, Position, false);
   Cursor.endEditBlock();
   for (const TPendingLine& Line : FPendingLines) {
     FIndex.Append(Line.Blocks);

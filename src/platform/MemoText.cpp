@@ -6,7 +6,11 @@
 #include <QTextDocument>
 #include <QVariant>
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace Smt {
 
@@ -169,13 +173,22 @@ int TShownBlocks::AddHeld(const QString& Held) {
   return FBlocks - First;
 }
 
-void TShownBlocks::Mark(QTextDocument& Document, int Position) const {
-  const int First = Document.findBlock(Position).blockNumber();
-  for (int Block : FContinuations) {
-    Document.findBlockByNumber(First + Block).setUserState(kContinuesLine);
-  }
-  if (FLastIsEmptyLine) {
-    Document.findBlockByNumber(First + FBlocks - 1).setUserState(kEmptyLine);
+void TShownBlocks::Mark(QTextDocument& Document, int Position, bool FirstContinues) const {
+  QTextBlock Block = Document.findBlock(Position);
+  auto Continuation = FContinuations.begin();
+  for (int I = 0; I < FBlocks && Block.isValid(); ++I, Block = Block.next()) {
+    bool Continues = I == 0 && FirstContinues;
+    if (Continuation != FContinuations.end() && *Continuation == I) {
+      Continues = true;
+      ++Continuation;
+    }
+    int State = Continues ? kContinuesLine : -1;
+    if (I == FBlocks - 1 && FLastIsEmptyLine && !Continues) {
+      State = kEmptyLine;
+    }
+    if (Block.userState() != State) {
+      Block.setUserState(State);
+    }
   }
   QTextCursor Run(&Document);
   for (const TStandIns& StandIns : FStandIns) {
@@ -185,6 +198,20 @@ void TShownBlocks::Mark(QTextDocument& Document, int Position) const {
     QTextCharFormat Format;
     Format.setProperty(kStandsFor, static_cast<int>(StandIns.Code));
     Run.mergeCharFormat(Format);
+  }
+}
+
+bool ContinuesLine(const QTextBlock& Block) {
+  return Block.userState() == kContinuesLine;
+}
+
+void MarkEdited(QTextDocument& Document, int First, int Last, bool FirstContinues) {
+  QTextBlock Block = Document.findBlockByNumber(First);
+  for (int Number = First; Number <= Last && Block.isValid(); ++Number, Block = Block.next()) {
+    const int State = Number == First && FirstContinues ? kContinuesLine : -1;
+    if (Block.userState() != State) {
+      Block.setUserState(State);
+    }
   }
 }
 
@@ -241,6 +268,26 @@ int TLineIndex::FirstBlock(int Line) const {
   return Line + (After == FLong.begin() ? 0 : std::prev(After)->second);
 }
 
+bool TLineIndex::Continues(int Block) const {
+  // A long line's first block is its line number plus the blocks that
+  // continue the long lines before it; its own continue it up to its line
+  // number plus the count with its own.
+  const auto Start = [this](std::size_t I) {
+    return FLong[I].first + (I == 0 ? 0 : FLong[I - 1].second);
+  };
+  std::size_t Low = 0;
+  std::size_t High = FLong.size();
+  while (Low < High) {
+    const std::size_t Middle = Low + (High - Low) / 2;
+    if (Start(Middle) < Block) {
+      Low = Middle + 1;
+    } else {
+      High = Middle;
+    }
+  }
+  return Low > 0 && Block <= FLong[Low - 1].first + FLong[Low - 1].second;
+}
+
 std::string LineAt(const QTextDocument& Document, int FirstBlock) {
   QTextBlock Block = Document.findBlockByNumber(FirstBlock);
   QString Line;
@@ -283,6 +330,90 @@ int AcrossPieces(const QTextDocument& Document, int Position, bool Forward) {
     }
   }
   return Position;
+}
+
+bool InLongLine(const QTextDocument& Document, int Position) {
+  const QTextBlock Block = Document.findBlock(Position);
+  return ContinuesLine(Block) || (Block.next().isValid() && ContinuesLine(Block.next()));
+}
+
+int WordMoveInLine(const QTextDocument& Document, int Position, bool Forward) {
+  // A word's ends depend on the characters beside them only, so the move is
+  // made in the text of the piece at Position, its neighbours in the line and
+  // a margin of the pieces beyond; one that reaches the margin's edge goes on
+  // from there.
+  constexpr int kMargin = 64;
+  QTextDocument Window;
+  for (;;) {
+    const QTextBlock Block = Document.findBlock(Position);
+    const QTextBlock First = ContinuesLine(Block) ? Block.previous() : Block;
+    const QTextBlock Last =
+        Block.next().isValid() && ContinuesLine(Block.next()) ? Block.next() : Block;
+    const QTextBlock Before = ContinuesLine(First) ? First.previous() : QTextBlock();
+    const QTextBlock After =
+        Last.next().isValid() && ContinuesLine(Last.next()) ? Last.next() : QTextBlock();
+
+    QString Text;
+    std::vector<std::pair<int, int>> Starts;  // each part's place in Text and in Document
+    const auto Take = [&](const QTextBlock& Piece, int From, int To) {
+      Starts.emplace_back(static_cast<int>(Text.size()), Piece.position() + From);
+      Text += Piece.text().mid(From, To - From);
+    };
+    if (Before.isValid()) {
+      const int Length = Before.length() - 1;
+      Take(Before, std::max(Length - kMargin, 0), Length);
+    }
+    for (QTextBlock Piece = First;; Piece = Piece.next()) {
+      Take(Piece, 0, Piece.length() - 1);
+      if (Piece == Last) {
+        break;
+      }
+    }
+    if (After.isValid()) {
+      Take(After, 0, std::min(After.length() - 1, kMargin));
+    }
+    const auto InDocument = [&Starts](int Offset) {
+      const auto Part = std::prev(std::upper_bound(
+          Starts.begin(), Starts.end(), Offset,
+          [](int Value, const std::pair<int, int>& Start) { return Value < Start.first; }));
+      return Part->second + Offset - Part->first;
+    };
+    // Where the caret sits at the place two pieces meet, the later piece's
+    // start is the place in Text.
+    int At = 0;
+    for (const auto& [InText, InDoc] : Starts) {
+      if (InDoc <= Position) {
+        At = InText + Position - InDoc;
+      }
+    }
+
+    Window.setPlainText(Text);
+    QTextCursor Cursor(&Window);
+    Cursor.setPosition(At);
+    Cursor.movePosition(Forward ? QTextCursor::NextWord : QTextCursor::PreviousWord);
+    const int Moved = Cursor.position();
+    if (Forward && Moved == Text.size() && After.isValid()) {
+      Position = InDocument(Moved);
+      continue;
+    }
+    if (!Forward && Moved == 0 && Before.isValid()) {
+      Position = InDocument(0);
+      continue;
+    }
+    return InDocument(Moved);
+  }
+}
+
+std::pair<int, int> LineSpan(const QTextDocument& Document, int Position) {
+  QTextBlock First = Document.findBlock(Position);
+  while (ContinuesLine(First) && First.previous().isValid()) {
+    First = First.previous();
+  }
+  QTextBlock Last = Document.findBlock(Position);
+  while (Last.next().isValid() && ContinuesLine(Last.next())) {
+    Last = Last.next();
+  }
+  return {First.position(), Last.position() + Last.length() - 1};
 }
 
 bool DropStandInMark(QTextCursor& Caret) {

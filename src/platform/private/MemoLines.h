@@ -11,6 +11,7 @@
 #include "Classes.h"
 #include "MemoText.h"
 
+class QTextCursor;
 class QTextDocument;
 class TMemo;
 
@@ -37,6 +38,9 @@ class TMemoLines : public TStrings {
 
   // What the document's contentsChange reports.
   void DocumentChanged(int Position, int Removed, int Added);
+  // Text the user pastes, in place of the cursor's selection: its line
+  // breaks start lines, a long line lies in pieces.
+  void InsertPasted(QTextCursor& Cursor, const QString& Text);
   // Puts the lines added since the last flush into the document.
   void Flush();
 

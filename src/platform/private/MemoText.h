@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
@@ -39,8 +40,10 @@ class TShownBlocks {
 
   const QString& Text() const { return FText; }
   // Marks the blocks and the stand-ins once Text has been inserted at
-  // Position.
-  void Mark(QTextDocument& Document, int Position) const;
+  // Position. Every block the text made is marked: the first takes
+  // FirstContinues (whether it goes on with the line before it), the others
+  // start lines or continue them as the text's own pieces say.
+  void Mark(QTextDocument& Document, int Position, bool FirstContinues) const;
 
  private:
   // A run of one character shown as another, by its place in Text.
@@ -59,6 +62,13 @@ class TShownBlocks {
   bool FLastIsEmptyLine = false;
 };
 
+// Whether a block goes on with the line before it.
+bool ContinuesLine(const QTextBlock& Block);
+// After an edit, the blocks from First to Last are marked as starting lines,
+// but First, which goes on with the line before it where FirstContinues: a
+// block the edit made begins at a line break that was typed or pasted, and
+// one it merged keeps the place of its first part.
+void MarkEdited(QTextDocument& Document, int First, int Last, bool FirstContinues);
 // Whether the last block holds a line; if not, it is the place after the
 // last line break, where the next line goes.
 bool LastBlockIsLine(const QTextDocument& Document);
@@ -77,6 +87,8 @@ class TLineIndex {
 
   int Count() const { return FCount; }
   int FirstBlock(int Line) const;
+  // Whether a block of the indexed document goes on with the line before it.
+  bool Continues(int Block) const;
 
  private:
   int FCount = 0;
@@ -96,6 +108,15 @@ QString CopiedBetween(const QTextDocument& Document, int Start, int End);
 // for a caret at Position that goes on in the given direction, or Position
 // itself where no pieces meet.
 int AcrossPieces(const QTextDocument& Document, int Position, bool Forward);
+// Whether the block at Position is one of a long line's pieces.
+bool InLongLine(const QTextDocument& Document, int Position);
+// Where a word move from Position ends, the pieces of its line taken as one:
+// the document's own next or previous word, found in the text of the pieces
+// around Position. Stays in the line: at its end (or start) it gives Position.
+int WordMoveInLine(const QTextDocument& Document, int Position, bool Forward);
+// The whole line at Position, from its first piece's start to its last
+// piece's end.
+std::pair<int, int> LineSpan(const QTextDocument& Document, int Position);
 // Text typed at a caret takes the format of the character before it; after a
 // stand-in it must not take the mark. Gives whether the caret had to change.
 bool DropStandInMark(QTextCursor& Caret);
