@@ -118,6 +118,27 @@ class MemoEditModelTest : public TShownFormTest {
     QTextCursor MemoCaret = Edit()->textCursor();
     MemoCaret.setPosition(InMemo);
     Edit()->setTextCursor(MemoCaret);
+    Edit()->ensureCursorVisible();
+    Plain->ensureCursorVisible();
+  }
+
+  // Two or three clicks, real ones, on the character after Target in each.
+  void ClickAt(int Target, int Clicks) {
+    PutCarets(Target);
+    const auto Click = [Clicks](QPlainTextEdit* Edit) {
+      QTextCursor After = Edit->textCursor();
+      const QRect Before = Edit->cursorRect();
+      After.movePosition(QTextCursor::NextCharacter);
+      const QRect Next = Edit->cursorRect(After);
+      const int X = Next.top() == Before.top() ? (Before.left() + Next.left()) / 2 : Before.left();
+      const QPoint At(X, Before.center().y());
+      QTest::mouseDClick(Edit->viewport(), Qt::LeftButton, {}, At);
+      if (Clicks == 3) {
+        QTest::mouseClick(Edit->viewport(), Qt::LeftButton, {}, At);
+      }
+    };
+    Click(Edit());
+    Click(Plain);
   }
 
   // The plain edit's lines: each paragraph, but an empty last one, which is
@@ -221,6 +242,20 @@ void Walk(MemoEditModelTest& Test, unsigned Seed, int Steps) {
       }
       Test.PutCarets(Target);
       Done << "to " << Target;
+    } else if (A < 40) {
+      const QString All = Test.Plain->toPlainText();
+      if (All.isEmpty()) {
+        continue;
+      }
+      int Target = std::uniform_int_distribution<int>(0, static_cast<int>(All.size()) - 1)(Random);
+      const int LineStart = static_cast<int>(All.lastIndexOf(u'\n', Target - 1)) + 1;
+      if (std::bernoulli_distribution(0.7)(Random)) {
+        Target =
+            std::min<int>(LineStart + kPiece - 5 + Near(Random), static_cast<int>(All.size()) - 1);
+      }
+      const int Clicks = std::bernoulli_distribution(0.5)(Random) ? 2 : 3;
+      Test.ClickAt(Target, Clicks);
+      Done << (Clicks == 2 ? "double" : "triple") << " click at " << Target;
     } else {
       const TKey& Key = kKeys[KeyIndex(Random)];
       const int Times = Key.Key == Qt::Key_Left || Key.Key == Qt::Key_Right ? 1 + Near(Random) : 1;

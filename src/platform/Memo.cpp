@@ -1,8 +1,12 @@
 // The memo: a line list kept exactly, shown with visible control characters.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -61,6 +65,46 @@ class TQtMemo : public QPlainTextEdit {
     TypePlain();
     QPlainTextEdit::inputMethodEvent(Event);
   }
+  // A double click selects a word and a triple click the line: the document
+  // knows words and lines in one block, so a long line's pieces are joined.
+  void mouseDoubleClickEvent(QMouseEvent* Event) override {
+    QPlainTextEdit::mouseDoubleClickEvent(Event);
+    FDoubleClicked.start();
+    FDoubleClickAt = Event->position().toPoint();
+    QTextCursor Word = textCursor();
+    if (!Word.hasSelection() || !InLongLine(*document(), Word.selectionStart())) {
+      return;
+    }
+    const int Start = WordMoveInLine(*document(), Word.selectionStart(), QTextCursor::StartOfWord);
+    const int End = WordMoveInLine(*document(), Word.selectionEnd(), QTextCursor::EndOfWord);
+    Word.setPosition(Start);
+    Word.setPosition(End, QTextCursor::KeepAnchor);
+    // The view stays: a third click is known by where it lands.
+    const int Top = verticalScrollBar()->value();
+    const int Left = horizontalScrollBar()->value();
+    setTextCursor(Word);
+    verticalScrollBar()->setValue(Top);
+    horizontalScrollBar()->setValue(Left);
+  }
+  void mousePressEvent(QMouseEvent* Event) override {
+    const bool Triple = Event->button() == Qt::LeftButton && FDoubleClicked.isValid() &&
+                        FDoubleClicked.elapsed() < QApplication::doubleClickInterval() &&
+                        (Event->position().toPoint() - FDoubleClickAt).manhattanLength() <
+                            QApplication::startDragDistance();
+    QPlainTextEdit::mousePressEvent(Event);
+    QTextCursor Line = textCursor();
+    if (!Triple || !Line.hasSelection() || !InLongLine(*document(), Line.selectionStart())) {
+      return;
+    }
+    // The line, and the break after it where there is one, as for a line of
+    // one block.
+    const auto [Start, End] = LineSpan(*document(), Line.selectionStart());
+    const bool WithBreak = document()->findBlock(End).next().isValid();
+    Line.setPosition(Start);
+    Line.setPosition(WithBreak ? End + 1 : End, QTextCursor::KeepAnchor);
+    setTextCursor(Line);
+  }
+
   // Every paste and drop comes here; only text is taken, shown as the lines
   // added by the program are.
   bool canInsertFromMimeData(const QMimeData* Source) const override {
@@ -106,7 +150,8 @@ class TQtMemo : public QPlainTextEdit {
         !InLongLine(*document(), Caret.position())) {
       return false;
     }
-    const int To = WordMoveInLine(*document(), Caret.position(), Forward);
+    const int To = WordMoveInLine(*document(), Caret.position(),
+                                  Forward ? QTextCursor::NextWord : QTextCursor::PreviousWord);
     // From a line's end or start the document's own move crosses the break.
     if (To == Caret.position()) {
       return false;
@@ -147,6 +192,9 @@ class TQtMemo : public QPlainTextEdit {
       setTextCursor(Caret);
     }
   }
+
+  QElapsedTimer FDoubleClicked;
+  QPoint FDoubleClickAt;
 
   void TypePlain() {
     QTextCursor Caret = textCursor();

@@ -337,7 +337,8 @@ bool InLongLine(const QTextDocument& Document, int Position) {
   return ContinuesLine(Block) || (Block.next().isValid() && ContinuesLine(Block.next()));
 }
 
-int WordMoveInLine(const QTextDocument& Document, int Position, bool Forward) {
+int WordMoveInLine(const QTextDocument& Document, int Position, QTextCursor::MoveOperation Move) {
+  const bool Forward = Move == QTextCursor::NextWord || Move == QTextCursor::EndOfWord;
   // A word's ends depend on the characters beside them only, so the move is
   // made in the text of the piece at Position, its neighbours in the line and
   // a margin of the pieces beyond; one that reaches the margin's edge goes on
@@ -390,7 +391,7 @@ int WordMoveInLine(const QTextDocument& Document, int Position, bool Forward) {
     Window.setPlainText(Text);
     QTextCursor Cursor(&Window);
     Cursor.setPosition(At);
-    Cursor.movePosition(Forward ? QTextCursor::NextWord : QTextCursor::PreviousWord);
+    Cursor.movePosition(Move);
     const int Moved = Cursor.position();
     if (Forward && Moved == Text.size() && After.isValid()) {
       Position = InDocument(Moved);

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <QTextCursor>
 #include <string>
 #include <utility>
 #include <vector>
 
 class QTextBlock;
-class QTextCursor;
 class QTextDocument;
 
 namespace Smt {
@@ -110,10 +110,11 @@ QString CopiedBetween(const QTextDocument& Document, int Start, int End);
 int AcrossPieces(const QTextDocument& Document, int Position, bool Forward);
 // Whether the block at Position is one of a long line's pieces.
 bool InLongLine(const QTextDocument& Document, int Position);
-// Where a word move from Position ends, the pieces of its line taken as one:
-// the document's own next or previous word, found in the text of the pieces
-// around Position. Stays in the line: at its end (or start) it gives Position.
-int WordMoveInLine(const QTextDocument& Document, int Position, bool Forward);
+// Where a word move from Position ends (NextWord, PreviousWord, StartOfWord
+// or EndOfWord), the pieces of its line taken as one: the document's own
+// move, made in the text of the pieces around Position. Stays in the line: at
+// its end (or start) it gives Position.
+int WordMoveInLine(const QTextDocument& Document, int Position, QTextCursor::MoveOperation Move);
 // The whole line at Position, from its first piece's start to its last
 // piece's end.
 std::pair<int, int> LineSpan(const QTextDocument& Document, int Position);
