@@ -4,11 +4,13 @@
 // what it copies, must be those of the plain edit.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBlock>
+#include <cctype>
 #include <random>
 #include <sstream>
 #include <string>
@@ -281,6 +283,222 @@ void Walk(MemoEditModelTest& Test, unsigned Seed, int Steps) {
                                          << " characters, the plain edit " << PlainCopy.size();
     }
   }
+}
+
+// A line of words, Length characters long.
+std::string WordLine(int Length) {
+  std::string Line;
+  for (int I = 0; static_cast<int>(Line.size()) < Length; ++I) {
+    Line += "w" + std::to_string(I) + " ";
+  }
+  Line.resize(static_cast<std::size_t>(Length));
+  return Line;
+}
+
+// Edits across a long line's pieces that once changed its lines, each with
+// the lines and the copy a user expects.
+struct TPieceCase {
+  const char* Name;
+  std::string Pasted;
+  std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> Keys;  // after the caret is placed
+  int Caret;         // characters right of the text's start
+  int Selected;      // then Shift+Right so often
+  std::string Then;  // typed at the end, if anything
+  std::vector<std::string> Lines;
+  std::string Cut;  // what Ctrl+X leaves on the clipboard, where it is pressed
+};
+
+std::vector<TPieceCase> PieceCases() {
+  const std::string L = WordLine(4198);
+  const std::string Cross = std::string(4090, 'w') + " " + std::string(30, 'x') + " end";
+  const auto Erased = [](std::string Text, std::size_t At, std::size_t Count,
+                         const std::string& Put = "") { return Text.replace(At, Count, Put); };
+  using K = std::pair<Qt::Key, Qt::KeyboardModifiers>;
+  const K Delete{Qt::Key_Delete, Qt::NoModifier};
+  const K Backspace{Qt::Key_Backspace, Qt::NoModifier};
+  const K Cut{Qt::Key_X, Qt::ControlModifier};
+  return {
+      {"Delete across the boundary",
+       "first\n" + L,
+       {Delete},
+       6 + 4086,
+       20,
+       "",
+       {"first", Erased(L, 4086, 20)},
+       ""},
+      {"typing over it",
+       "first\n" + L,
+       {},
+       6 + 4086,
+       20,
+       "x",
+       {"first", Erased(L, 4086, 20, "x")},
+       ""},
+      {"Ctrl+X across it",
+       "first\n" + L,
+       {Cut},
+       6 + 4086,
+       20,
+       "",
+       {"first", Erased(L, 4086, 20)},
+       L.substr(4086, 20)},
+      {"Backspace joining the next line", L + "\nnext", {Backspace}, 4199, 0, "", {L + "next"}, ""},
+      {"Delete at the long line's end", L + "\nnext", {Delete}, 4198, 0, "", {L + "next"}, ""},
+      {"typing over the break", L + "\nnext", {}, 4198, 1, "y", {L + "ynext"}, ""},
+      {"from a short line into a second piece",
+       "short\nmid\n" + L,
+       {Delete},
+       2,
+       4 + 4 + 4100,
+       "",
+       {"sh" + L.substr(4100)},
+       ""},
+      {"Ctrl+Right over a straddling word",
+       Cross,
+       {{Qt::Key_Right, Qt::ControlModifier}},
+       4091,
+       0,
+       "|",
+       {Erased(Cross, 4122, 0, "|")},
+       ""},
+      {"Ctrl+Left over it",
+       Cross,
+       {{Qt::Key_Left, Qt::ControlModifier}},
+       4122,
+       0,
+       "|",
+       {Erased(Cross, 4091, 0, "|")},
+       ""},
+      {"Ctrl+Delete over it",
+       Cross,
+       {{Qt::Key_Delete, Qt::ControlModifier}},
+       4091,
+       0,
+       "",
+       {Erased(Cross, 4091, 31)},
+       ""},
+      {"Ctrl+Backspace over it",
+       Cross,
+       {{Qt::Key_Backspace, Qt::ControlModifier}},
+       4122,
+       0,
+       "",
+       {Erased(Cross, 4091, 31)},
+       ""},
+      {"Ctrl+Shift+Right then Ctrl+X",
+       Cross,
+       {{Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier}, Cut},
+       4091,
+       0,
+       "",
+       {Erased(Cross, 4091, 31)},
+       std::string(30, 'x') + " "},
+  };
+}
+
+class MemoPieceCase : public MemoEditModelTest, public ::testing::WithParamInterface<TPieceCase> {};
+
+TEST_P(MemoPieceCase, GivesTheLinesAUserExpects) {
+  const TPieceCase& Case = GetParam();
+  QGuiApplication::clipboard()->setText(QString::fromStdString(Case.Pasted));
+  QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  for (int I = 0; I < Case.Caret; ++I) {
+    QTest::keyClick(Edit(), Qt::Key_Right);
+  }
+  for (int I = 0; I < Case.Selected; ++I) {
+    QTest::keyClick(Edit(), Qt::Key_Right, Qt::ShiftModifier);
+  }
+  QGuiApplication::clipboard()->clear();
+  for (const auto& [Key, Modifiers] : Case.Keys) {
+    QTest::keyClick(Edit(), Key, Modifiers);
+  }
+  QTest::keyClicks(Edit(), QString::fromStdString(Case.Then));
+  EXPECT_EQ(MemoLines(), Case.Lines) << Describe(MemoLines());
+  if (!Case.Cut.empty()) {
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), Case.Cut);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, MemoPieceCase, ::testing::ValuesIn(PieceCases()),
+                         [](const auto& Info) {
+                           std::string Name;
+                           for (const char C : std::string(Info.param.Name)) {
+                             Name += std::isalnum(static_cast<unsigned char>(C)) ? C : '_';
+                           }
+                           return Name;
+                         });
+
+// Clicks on a long line's second piece: the word and the line are the
+// user's, not the piece's.
+TEST_F(MemoEditModelTest, ClicksSelectAcrossPieces) {
+  const std::string Cross = std::string(4090, 'w') + " " + std::string(30, 'x') + " end";
+  QGuiApplication::clipboard()->setText(QString::fromStdString(Cross + "\nnext"));
+  QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+  // A pasted line's second piece starts at its 4,096th character, after the
+  // break between the pieces.
+  const auto ClickOn = [this](int Position, bool Triple) {
+    QTextCursor Caret = Edit()->textCursor();
+    Caret.setPosition(Position);
+    Edit()->setTextCursor(Caret);
+    Edit()->ensureCursorVisible();
+    const QPoint At = Edit()->cursorRect().center() + QPoint(2, 0);
+    QTest::mouseDClick(Edit()->viewport(), Qt::LeftButton, {}, At);
+    if (Triple) {
+      QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, {}, At);
+    }
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(Edit(), Qt::Key_C, Qt::ControlModifier);
+    return QGuiApplication::clipboard()->text().toStdString();
+  };
+  EXPECT_EQ(ClickOn(kPiece + 1 + 2, false), std::string(30, 'x'));
+  EXPECT_EQ(ClickOn(kPiece + 1 + 10, true), Cross + "\n");
+}
+
+// A screen reader hears the lines the list holds: a long line as one line,
+// a control character as itself, in the offsets of that text.
+TEST_F(MemoEditModelTest, AListenerHearsTheLinesTheListHolds) {
+  const std::string L = WordLine(4198);
+  Memo->Lines()->Add("first");
+  Memo->Lines()->Add(L);
+  Memo->Lines()->Add("a\tb\x01");
+  QCoreApplication::sendPostedEvents();
+  const QString Expected = QString::fromStdString("first\n" + L + "\na\tb\x01");
+  QAccessibleInterface* Account = QAccessible::queryAccessibleInterface(Edit());
+  ASSERT_NE(Account, nullptr);
+  QAccessibleTextInterface* Text = Account->textInterface();
+  ASSERT_NE(Text, nullptr);
+  ASSERT_EQ(Text->characterCount(), Expected.size());
+  EXPECT_TRUE(Text->text(0, Text->characterCount()) == Expected);
+
+  int Start = 0;
+  int End = 0;
+  EXPECT_EQ(Text->textAtOffset(6 + 4100, QAccessible::LineBoundary, &Start, &End).toStdString(),
+            L + "\n");
+  EXPECT_EQ(std::pair(Start, End), std::pair(6, 6 + 4199));
+  EXPECT_EQ(Text->textAtOffset(6 + 4096, QAccessible::CharBoundary, &Start, &End),
+            QString(QChar(L[4096])));
+  EXPECT_EQ(Text->textAtOffset(6 + 4199 + 1, QAccessible::CharBoundary, &Start, &End),
+            QString("\t"));
+
+  // A selection made through the bus is the one a copy takes.
+  Text->setSelection(0, 6 + 4090, 6 + 4100);
+  Text->selection(0, &Start, &End);
+  EXPECT_EQ(std::pair(Start, End), std::pair(6 + 4090, 6 + 4100));
+  QGuiApplication::clipboard()->clear();
+  QTest::keyClick(Edit(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), L.substr(4090, 10));
+  QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(Text->cursorPosition(), Expected.size());
+
+  // Text put in through the bus goes where its offset says.
+  auto* Editable = static_cast<QAccessibleEditableTextInterface*>(
+      Account->interface_cast(QAccessible::EditableTextInterface));
+  ASSERT_NE(Editable, nullptr);
+  Editable->insertText(6 + 4096, "Z");
+  EXPECT_EQ(Memo->Lines()->Strings(1), L.substr(0, 4096) + "Z" + L.substr(4096));
+  Editable->deleteText(5, 6 + 4097);
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"first" + L.substr(4096), "a\tb\x01"}));
 }
 
 class MemoEditModelRun : public MemoEditModelTest,

@@ -1,7 +1,8 @@
-// What a screen reader is told about a form and an editable list, where Qt's
-// own account falls short: on Unix Qt names an editable list by its current
-// text, so two interval lists would both be heard as "Стоп", and it gives a
-// form, a plain top-level widget, no window role.
+// What a screen reader is told about a form, an editable list and a memo,
+// where Qt's own account falls short. On Unix Qt names an editable list by its
+// current text, so two interval lists would both be heard as "Стоп"; it gives a
+// form, a plain top-level widget, no window role; and it reads a memo as the
+// screen shows it (MemoAccessible.cpp).
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 
 #include "ControlsQt.h"
+#include "MemoAccessible.h"
 
 namespace {
 
@@ -87,6 +89,9 @@ class TAccessibleComboBox : public QAccessibleWidget {
 };
 
 QAccessibleInterface* AccessibleControl(const QString& ClassName, QObject* Object) {
+  if (ClassName == QLatin1String("QPlainTextEdit")) {
+    return Smt::AccessibleMemo(Object);
+  }
   if (ClassName == QLatin1String("QComboBox")) {
     auto* Box = qobject_cast<QComboBox*>(Object);
     return Box != nullptr && Box->isEditable() ? new TAccessibleComboBox(Box) : nullptr;

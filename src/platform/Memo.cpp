@@ -17,6 +17,7 @@
 
 #include "ComponentKind.h"
 #include "ControlsQt.h"
+#include "MemoAccessible.h"
 #include "MemoLines.h"
 #include "MemoText.h"
 #include "PasteGuard.h"
@@ -206,6 +207,12 @@ class TQtMemo : public QPlainTextEdit {
 
 }  // namespace
 
+QAccessibleInterface* Smt::AccessibleMemo(QObject* Object) {
+  auto* Memo = dynamic_cast<TQtMemo*>(Object);
+  return Memo != nullptr && Memo->Lines != nullptr ? NewAccessibleMemo(Memo, *Memo->Lines)
+                                                   : nullptr;
+}
+
 const std::pair<const char*, TScrollStyle> kScrollStyleNames[] = {{"ssNone", ssNone},
                                                                   {"ssHorizontal", ssHorizontal},
                                                                   {"ssVertical", ssVertical},
@@ -225,6 +232,8 @@ TMemo::TMemo(TComponent* Owner) : TWinControl(Owner) {
   Edit->setDocument(&LinesView->Document());
   Edit->BeforeInput = [LinesView] { LinesView->Flush(); };
   Edit->Lines = LinesView;
+  // Made before the widget knew its lines, Qt's account would stay.
+  Smt::DropEarlyAccount(Edit);
   // Tab moves the focus on; the list of a hundred thousand lines keeps no undo.
   Edit->setTabChangesFocus(true);
   Edit->setUndoRedoEnabled(false);

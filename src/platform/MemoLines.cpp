@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "ControlsQt.h"
 #include "FreedMemory.h"
@@ -137,6 +138,29 @@ void TMemoLines::InsertPasted(QTextCursor& Cursor, const QString& Text) {
   FProgrammatic = false;
   FKept.clear();
   ReadIndex();
+}
+
+int TMemoLines::HeldOffset(int Position) const {
+  return Position - FIndex.ContinuingThrough(FDocument->findBlock(Position).blockNumber());
+}
+
+int TMemoLines::DocumentPosition(int Offset) const {
+  // The least place whose held offset is Offset: each round adds the pieces'
+  // breaks before the place the round before found.
+  const int End = FDocument->characterCount() - 1;
+  int Position = std::min(Offset, End);
+  for (;;) {
+    const int Next = std::min(
+        Offset + FIndex.ContinuingThrough(FDocument->findBlock(Position).blockNumber()), End);
+    if (Next == Position) {
+      return Position;
+    }
+    Position = Next;
+  }
+}
+
+int TMemoLines::HeldLength() const {
+  return HeldOffset(FDocument->characterCount() - 1);
 }
 
 void TMemoLines::ReadIndex() {

@@ -268,15 +268,17 @@ int TLineIndex::FirstBlock(int Line) const {
   return Line + (After == FLong.begin() ? 0 : std::prev(After)->second);
 }
 
-bool TLineIndex::Continues(int Block) const {
-  // A long line's first block is its line number plus the blocks that
-  // continue the long lines before it; its own continue it up to its line
-  // number plus the count with its own.
-  const auto Start = [this](std::size_t I) {
-    return FLong[I].first + (I == 0 ? 0 : FLong[I - 1].second);
+namespace {
+
+// A long line's first block is its line number plus the blocks that continue
+// the long lines before it; the index of the first long line that starts at
+// or after Block.
+std::size_t LongLineFrom(const std::vector<std::pair<int, int>>& Long, int Block) {
+  const auto Start = [&Long](std::size_t I) {
+    return Long[I].first + (I == 0 ? 0 : Long[I - 1].second);
   };
   std::size_t Low = 0;
-  std::size_t High = FLong.size();
+  std::size_t High = Long.size();
   while (Low < High) {
     const std::size_t Middle = Low + (High - Low) / 2;
     if (Start(Middle) < Block) {
@@ -285,7 +287,26 @@ bool TLineIndex::Continues(int Block) const {
       High = Middle;
     }
   }
-  return Low > 0 && Block <= FLong[Low - 1].first + FLong[Low - 1].second;
+  return Low;
+}
+
+}  // namespace
+
+bool TLineIndex::Continues(int Block) const {
+  // The long line before Block's own continues up to its line number plus the
+  // count with its blocks.
+  const std::size_t After = LongLineFrom(FLong, Block);
+  return After > 0 && Block <= FLong[After - 1].first + FLong[After - 1].second;
+}
+
+int TLineIndex::ContinuingThrough(int Block) const {
+  const std::size_t After = LongLineFrom(FLong, Block + 1);
+  if (After == 0) {
+    return 0;
+  }
+  const auto& [Line, Through] = FLong[After - 1];
+  // Blocks past the long line's last one add nothing.
+  return std::min(Through, Block - Line);
 }
 
 std::string LineAt(const QTextDocument& Document, int FirstBlock) {

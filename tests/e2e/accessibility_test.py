@@ -3,7 +3,6 @@ window and its controls with their roles, names and states, the interval lists
 announced by their purpose with their current item apart, an identity edit that
 comes and goes with its worker, and the texts of the lists and edits."""
 
-import unicodedata
 
 import a11y
 import desktop
@@ -170,27 +169,17 @@ def check_drop_down(frame):
     check_interval_list(combo, "Стоп")
 
 
-def shown_for(c):
-    """Whether the list shows c as a symbol: it draws nothing."""
-    return unicodedata.category(c) in ("Cc", "Cf", "Zl", "Zp")
-
-
-def visible_symbol(c):
-    return c.isprintable() and not c.isspace() and not shown_for(c)
-
-
 def check_report(frame, d):
     d.click("Button3")
     report = a11y.need(frame, "text", "Report list")
     desktop.wait_until(lambda: a11y.text(report), 30, "the report through the text interface")
     heard = a11y.text(report)
     seen = d.copy_text("Memo2")
-    # The bus reads what the screen shows, the copy what the list holds: they
-    # differ only where a character that draws nothing is shown as a symbol.
-    differ = [i for i, (h, s) in enumerate(zip(heard, seen))
-              if h != s and not (shown_for(s) and visible_symbol(h))]
-    if len(heard) != len(seen) or differ:
-        first = differ[0] if differ else min(len(heard), len(seen))
+    # The bus reads what the list holds, as a copy does: control characters
+    # as themselves, not as the symbols the screen draws for them.
+    if heard != seen:
+        first = next((i for i, (h, s) in enumerate(zip(heard, seen)) if h != s),
+                     min(len(heard), len(seen)))
         raise AssertionError(f"the report list reads {len(heard)} characters through the bus, "
                              f"{len(seen)} copied; from character {first}: "
                              f"{heard[first:first + 40]!r} against {seen[first:first + 40]!r}")
@@ -202,6 +191,21 @@ def check_report(frame, d):
                                  f"the process is {d.app.pid}")
 
 
+def check_long_line(frame, d):
+    # A line longer than the memo lays out in one piece is one line to a
+    # listener, its tab a tab.
+    long_line = " ".join(f"word{i}" for i in range(700)) + "\tend"
+    d.click("Button10")
+    shared = a11y.need(frame, "text", "Shared list")
+    desktop.wait_until(lambda: a11y.text(shared) == "", 20, "the shared list to be empty")
+    d.set_clipboard("first\n" + long_line + "\nlast")
+    d.click("Memo1")
+    d.key("ctrl+v")
+    expected = "first\n" + long_line + "\nlast"
+    desktop.wait_until(lambda: a11y.text(shared) == expected, 20,
+                       f"the bus to read the {len(long_line)}-character line whole")
+
+
 def main():
     with desktop.from_command_line("accessibility") as d:
         with a11y.Bus(d.env["XDG_RUNTIME_DIR"], d.home) as bus:
@@ -210,6 +214,7 @@ def main():
             check_identity_edit(frame, d)
             check_drop_down(frame)
             check_report(frame, d)
+            check_long_line(frame, d)
             d.screenshot("end")
             d.close_window()
             if d.app.wait(timeout=5) != 0:

@@ -41,6 +41,14 @@ class TMemoLines : public TStrings {
   // Text the user pastes, in place of the cursor's selection: its line
   // breaks start lines, a long line lies in pieces.
   void InsertPasted(QTextCursor& Cursor, const QString& Text);
+  // Places in the text the lines hold, a break between two lines counted as
+  // one character, against places in the document, where a long line's
+  // pieces have breaks between them too.
+  int HeldOffset(int Position) const;
+  int DocumentPosition(int Offset) const;
+  // The characters the document's lines hold, their breaks included.
+  int HeldLength() const;
+
   // Puts the lines added since the last flush into the document.
   void Flush();
 

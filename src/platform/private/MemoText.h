@@ -89,6 +89,9 @@ class TLineIndex {
   int FirstBlock(int Line) const;
   // Whether a block of the indexed document goes on with the line before it.
   bool Continues(int Block) const;
+  // How many blocks up to and with Block go on with the line before them:
+  // the breaks before Block's end that the lines do not have.
+  int ContinuingThrough(int Block) const;
 
  private:
   int FCount = 0;
