@@ -501,6 +501,32 @@ TEST_F(MemoEditModelTest, AListenerHearsTheLinesTheListHolds) {
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"first" + L.substr(4096), "a\tb\x01"}));
 }
 
+// The last block may be a line though it holds nothing: a line added empty,
+// or a long line whose last piece the user emptied.
+TEST_F(MemoEditModelTest, AnEmptyLastBlockCanBeALine) {
+  Memo->Lines()->Add("x");
+  Memo->Lines()->Add("y");
+  Memo->Lines()->Add("");
+  QCoreApplication::sendPostedEvents();
+  // A break typed before the first line has the lines read again.
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{"", "x", "y", ""}));
+
+  Memo->Clear();
+  const std::string L = WordLine(kPiece + 4);
+  Memo->Lines()->Add(L);
+  QCoreApplication::sendPostedEvents();
+  QTest::keyClick(Edit(), Qt::Key_End, Qt::ControlModifier);
+  for (int I = 0; I < 4; ++I) {
+    QTest::keyClick(Edit(), Qt::Key_Backspace);
+  }
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{L.substr(0, kPiece)}));
+  QTest::keyClick(Edit(), Qt::Key_Return);
+  QTest::keyClick(Edit(), Qt::Key_Backspace);
+  EXPECT_EQ(MemoLines(), (std::vector<std::string>{L.substr(0, kPiece)}));
+}
+
 class MemoEditModelRun : public MemoEditModelTest,
                          public ::testing::WithParamInterface<unsigned> {};
 

@@ -435,13 +435,13 @@ class Desktop:
             raise AssertionError(f"nothing of {control} reached the clipboard in {timeout} s")
         return text
 
-    def set_clipboard(self, text):
+    def set_clipboard(self, text, selection="clipboard"):
         # xclip stays behind to serve the selection, so it gets no pipe to hold;
         # it takes the selection after it returned, so that is awaited.
-        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text, text=True,
+        subprocess.run(["xclip", "-selection", selection, "-i"], input=text, text=True,
                        env=self.env, check=True, timeout=20, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
-        wait_until(lambda: self.clipboard() == text, 20, "xclip to own the clipboard")
+        wait_until(lambda: self.clipboard(selection) == text, 20, f"xclip to own the {selection}")
 
     def clipboard(self, selection="clipboard"):
         """The selection's text exactly as its owner gives it: no line ending

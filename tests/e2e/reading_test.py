@@ -84,10 +84,16 @@ def main():
         left, top = d.origin[0] + desktop.CONTROLS["Memo1"][0], d.origin[1] + desktop.CONTROLS["Memo1"][1]
         # A click first ends the select-all of the copies, or the drag would move it.
         d.click_point(left + 20, top + 200)
+        # The select-all of the copies offered the whole list as the primary
+        # selection; a marker in its place tells the drag's own selection
+        # from it, however long the program takes to handle the drag.
+        marker = f"<not yet selected {time.monotonic_ns()}>"
+        d.set_clipboard(marker, selection="primary")
         d._run(["xdotool", "mousemove", str(left + 20), str(top + 60), "mousedown", "1",
                 "mousemove", str(left + 60), str(top + 120), "mousemove", str(left + 80),
                 str(top + 130), "mouseup", "1"])
-        selected = desktop.wait_until(lambda: primary(d), 20, "the mouse selection to be offered")
+        selected = desktop.wait_until(lambda: (lambda t: t if t not in (None, marker) else None)(
+            primary(d)), 20, "the mouse selection to be offered")
         if selected.count("\n") < 2:
             raise AssertionError(f"the mouse selection is {selected!r}")
         d.screenshot("2-selected")
