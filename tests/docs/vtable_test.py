@@ -36,11 +36,26 @@ def label_of(binary, address):
     return m[1] if m else ""
 
 
-def jumps_to(binary, address):
-    """Where the routine's first instruction goes, by gdb's disassembler, or itself."""
-    out = gdb(binary, f"x/i {address:#x}")
-    m = re.search(r"\b(?:jmp|b)\s+(0x[0-9a-f]+)", out)
-    return int(m[1], 16) if m else address
+class Jumps:
+    """Where each routine's first instruction goes, by gdb's disassembler, or
+    the routine itself; asked of gdb once for all the addresses."""
+
+    def __init__(self, binary, addresses):
+        addresses = sorted(set(addresses))
+        commands = []
+        for address in addresses:
+            commands += [f"echo @{address:x}\\n", f"x/i {address:#x}"]
+        out = gdb(binary, *commands)
+        self.target = {}
+        for piece in out.split("@")[1:]:
+            head, _, text = piece.partition("\n")
+            m = re.search(r"\b(?:jmp|b)\s+(0x[0-9a-f]+)", text)
+            self.target[int(head, 16)] = int(m[1], 16) if m else int(head, 16)
+        if set(self.target) != set(addresses):
+            raise AssertionError("gdb did not disassemble every routine asked")
+
+    def __call__(self, address):
+        return self.target[address]
 
 
 def check(binary, script, cls):
@@ -62,9 +77,11 @@ def check(binary, script, cls):
         raise AssertionError(f"{cls}: slots not 0, 1, 2 ...: {slots}")
     held = words(binary, start + 16, len(slots))
     for (k, at, value, text), (gdb_value, label) in zip(slots, held):
-        if at != start + 16 + 8 * k or value != gdb_value:
-            raise AssertionError(f"{cls} slot {k}: printed {value:X} at {at:X}, gdb reads "
-                                 f"{gdb_value:X} there")
+        if at != start + 16 + 8 * k:
+            raise AssertionError(f"{cls} slot {k}: printed at {at:X}, but slot {k} is at "
+                                 f"{start + 16 + 8 * k:X}")
+        if value != gdb_value:
+            raise AssertionError(f"{cls} slot {k}: printed {value:X}, gdb reads {gdb_value:X}")
         if label and f"`{label.split('(')[0]}(" not in text:
             raise AssertionError(f"{cls} slot {k}: gdb names it {label}, the script: {text}")
     # The word after the last slot is no longer part of this class's table.
@@ -72,13 +89,14 @@ def check(binary, script, cls):
     if after.startswith(f"vtable for {cls}+"):
         raise AssertionError(f"{cls}: gdb puts {after} after the last slot printed")
     routines = {s[2] for s in slots if s[2]}
-    targets = routines | {jumps_to(binary, r) for r in routines}
+    jumps_to = Jumps(binary, list(routines) + [v for _, _, v in same] + [v for _, v in apart])
+    targets = routines | {jumps_to(r) for r in routines}
     for (k, _, value, _), cell, cell_value in same:
-        if jumps_to(binary, cell_value) not in (value, jumps_to(binary, value)):
+        if jumps_to(cell_value) not in (value, jumps_to(value)):
             raise AssertionError(f"{cls}: cell {cell} is said to reach slot {k}; by gdb it "
                                  "does not")
     for cell, cell_value in apart:
-        if jumps_to(binary, cell_value) in targets:
+        if jumps_to(cell_value) in targets:
             raise AssertionError(f"{cls}: cell {cell} is listed apart but reaches a slot")
     if not same:
         raise AssertionError(f"{cls}: no record cell reaches a slot")
