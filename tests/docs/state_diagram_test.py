@@ -31,15 +31,15 @@ def table_transitions(header, states):
     for line in lines[start + 1:]:
         if not line.startswith("//") or not line[2:].strip():
             break
-        sources = line[2:by_at].strip()
+        sources = [s.strip() for s in line[2:by_at].split(",") if s.strip()]
         target = line[to_at:].strip()
-        if not sources:
-            continue  # the "by" column goes on
-        for source in (s.strip() for s in sources.split(",")):
-            for state in (source, target):
-                if state not in states:
-                    raise AssertionError(f"Thread.h's table names {state!r}, not a state: {line}")
-            found.add((source, target))
+        named = [s for s in sources + [target] if s in states]
+        if not named:
+            continue  # the "by" column goes on, or a remark inside the table
+        if len(named) != len(sources) + 1:
+            raise AssertionError(f"Thread.h's table: a row that is not 'states  by  state': "
+                                 f"{line}")
+        found |= {(source, target) for source in sources}
     if not found:
         raise AssertionError("Thread.h's transition table has no rows")
     return found
