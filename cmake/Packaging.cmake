@@ -16,7 +16,9 @@ The Info command dumps the class records of the worker class and its
 ancestors cell by cell, and shows the process and main-thread ids.
 
 It depends on fonts-liberation2: the window's texts are laid out for its
-narrow Liberation Sans face, and in a wider one they are cut off or wrap.")
+narrow Liberation Sans face, and in a wider one they are cut off or wrap.
+It depends on fonts-freefont-ttf for the symbols that stand for control
+characters in the lists, which no other installed face may have.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
@@ -28,8 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so invisible to dpkg-shlibdeps. The window needs the
 # narrow sans face its texts were laid out for: in a wider one a label is cut
 # off and the pass lines wrap, so that font is a dependency (the description
-# says so too). Qt's Wayland platform is only for Wayland sessions.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# says so too); so is a face with the control pictures the lists show for
+# control characters. Qt's Wayland platform is only for Wayland sessions.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-freefont-ttf")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

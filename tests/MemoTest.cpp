@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -92,6 +93,57 @@ TEST_F(MemoTest, InvisibleCharactersAreShownAsSymbols) {
   Memo->Lines()->Add(Line);
   EXPECT_EQ(Memo->Lines()->Strings(0), Line);
   EXPECT_EQ(ShownLine(0), QString::fromUtf8("x\u2426y\u2027z"));
+}
+
+// Each symbol is drawn, whatever fonts the machine has beyond the package's
+// own: its cell has ink, and no two symbols look alike, as they would if a
+// font lacking them drew each as the same box.
+TEST_F(MemoTest, EverySymbolIsDrawnNotABox) {
+  std::string Symbols(32, '\0');
+  for (int Code = 0; Code < 32; ++Code) {
+    Symbols[static_cast<std::size_t>(Code)] = static_cast<char>(Code);
+  }
+  Symbols += "\x7f\u0098\u00AD\u2028\u2029";
+  Memo->SetWordWrap(false);
+  Memo->SetBounds(10, 10, 480, 80);
+  Memo->Lines()->Add(Symbols);
+  QTextDocument* Document = Shown();
+  const QImage Image = Edit()->viewport()->grab().toImage();
+  // The pixels of the character at a position, as the screen shows them.
+  const auto Cell = [&](int Position) {
+    QTextCursor At(Document);
+    At.setPosition(Position);
+    const QRect Before = Edit()->cursorRect(At);
+    At.setPosition(Position + 1);
+    const QRect After = Edit()->cursorRect(At);
+    return Image.copy(
+        QRect(QPoint(Before.left(), Before.top()), QPoint(After.left() - 1, Before.bottom())));
+  };
+  const auto Inked = [](const QImage& Pixels) {
+    for (int Y = 0; Y < Pixels.height(); ++Y) {
+      for (int X = 0; X < Pixels.width(); ++X) {
+        if (qGray(Pixels.pixel(X, Y)) < 200) {
+          return true;
+        }
+      }
+    }
+    return false;
+  };
+  const QString Shown = Document->firstBlock().text();
+  ASSERT_EQ(Shown.size(), 37);
+  std::vector<QImage> Cells;
+  for (int I = 0; I < Shown.size(); ++I) {
+    Cells.push_back(Cell(I));
+  }
+  const auto Name = [&Shown](int I) {
+    return "U+" + QString::number(Shown[I].unicode(), 16).toStdString();
+  };
+  for (int I = 0; I < Shown.size(); ++I) {
+    EXPECT_TRUE(Inked(Cells[I])) << Name(I) << ": nothing is drawn";
+    for (int J = 0; J < I; ++J) {
+      EXPECT_NE(Cells[I], Cells[J]) << Name(I) << " looks like " << Name(J);
+    }
+  }
 }
 
 TEST_F(MemoTest, EachAddIsOneLineAtTheEnd) {

@@ -225,8 +225,10 @@ def library_packages(binary, architecture):
 
 # What the program loads by name at run time, which no library of it links,
 # so dpkg-shlibdeps cannot see it: the font face the window's layout needs,
-# with the file its package must carry.
-FONT_DEPENDS = {"fonts-liberation2": "LiberationSans-Regular.ttf"}
+# and the one with the control pictures, each with the file its package must
+# carry.
+FONT_DEPENDS = {"fonts-liberation2": "LiberationSans-Regular.ttf",
+                "fonts-freefont-ttf": "FreeSans.ttf"}
 
 
 def check_fonts(root, named):
