@@ -290,7 +290,8 @@ void TDisplayCheck::CheckWayland(const char* Name, bool Named) {
     FUsable = true;
     FWaylandWithoutSeat = !Probe.HasSeat;
   } else if (Probe.Answers) {
-    Say("the Wayland compositor at " + (Named ? "WAYLAND_DISPLAY=" + N : Socket) +
+    const std::string Where = Named ? "WAYLAND_DISPLAY=" + N : Socket;
+    Say("the Wayland compositor at " + Where +
         " does not answer; restart it, or set WAYLAND_DISPLAY to a running compositor's socket");
   } else if (Named) {
     Say("no Wayland compositor answers at WAYLAND_DISPLAY=" + N +

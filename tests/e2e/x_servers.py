@@ -179,6 +179,13 @@ class FullServer:
             if len(self.held) > 4096:
                 raise AssertionError("the X server takes any number of clients")
 
+    def take(self, count):
+        for _ in range(count):
+            conn, reason = x_connect(self.display)
+            if conn is None:
+                raise AssertionError(f"the X server refused a client: {reason}")
+            self.held.append(conn)
+
     def free(self, count):
         for _ in range(count):
             self.held.pop().close()
