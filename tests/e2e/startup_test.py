@@ -3,7 +3,12 @@ through an X server that answers each new connection 3 s late the window shows
 within 1.2 times the plain program's time (one connection's worth of waiting,
 not two); with one client slot left on the server both open; with none left
 the application ends with exit code 1 and a line that names the client
-limit."""
+limit.
+
+Where the program's own work is stretched (sanitizer builds, an emulator) its
+time is no measure of waiting; there the time the slow server adds to each
+program, against the same server answering at once, is held to 1.2 times the
+plain program's instead."""
 
 import argparse
 import statistics
@@ -54,34 +59,46 @@ def stop(proc):
     proc.stderr.close()
 
 
+def window_time(d, program, display):
+    before = time.monotonic()
+    proc = start(d, program, DISPLAY=display)
+    try:
+        desktop.wait_until(lambda: shown(d, proc, program), 60, f"the window of {program.name}")
+        return time.monotonic() - before
+    finally:
+        stop(proc)
+
+
 def slow_server(args):
+    stretched = args.stretched or desktop.emulated()
     with desktop.Desktop(args.binary, None, "slow-server") as d:
         with x_servers.SlowServer(d.display, DELAY_S) as slow:
-            times = {p.name: [] for p in programs(args)}
+            times = {(p.name, server): [] for p in programs(args) for server in ("slow", "direct")}
             for round_ in range(ROUNDS):
                 order = programs(args)
                 if round_ % 2:
                     order.reverse()
                 for program in order:
                     before = slow.connections
-                    began = time.monotonic()
-                    proc = start(d, program, DISPLAY=slow.display)
-                    try:
-                        desktop.wait_until(lambda: shown(d, proc, program), 60,
-                                           f"the window of {program.name}")
-                        took = time.monotonic() - began
-                    finally:
-                        stop(proc)
+                    took = window_time(d, program, slow.display)
                     print(f"round {round_ + 1}: {program.name} window after {took:.2f} s, "
                           f"{slow.connections - before} connection(s)")
                     if took < DELAY_S:
                         raise AssertionError(f"{program.name} showed its window before the "
                                              f"server answered: the delay is not in effect")
-                    times[program.name].append(took)
-            app = statistics.median(times["application"])
-            plain = statistics.median(times["plain Qt"])
+                    times[program.name, "slow"].append(took)
+                    if stretched:
+                        times[program.name, "direct"].append(
+                            window_time(d, program, d.display))
+            median = {key: statistics.median(values) for key, values in times.items() if values}
+            app, plain = median["application", "slow"], median["plain Qt", "slow"]
             print(f"median: application {app:.2f} s, plain Qt {plain:.2f} s, "
                   f"ratio {app / plain:.2f}")
+            if stretched:
+                app -= median["application", "direct"]
+                plain -= median["plain Qt", "direct"]
+                print(f"added by the slow server: application {app:.2f} s, "
+                      f"plain Qt {plain:.2f} s, ratio {app / plain:.2f}")
             if app > RATIO * plain:
                 raise AssertionError(f"the application took {app:.2f} s, more than {RATIO} "
                                      f"times the plain Qt program's {plain:.2f} s")
@@ -122,6 +139,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--plain", required=True)
+    parser.add_argument("--stretched", action="store_true",
+                        help="a sanitizer build: the programs' own work takes long")
     parser.add_argument("case", choices=["slow_server", "last_slot"])
     args = parser.parse_args()
     {"slow_server": slow_server, "last_slot": last_slot}[args.case](args)
