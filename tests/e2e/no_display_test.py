@@ -237,7 +237,9 @@ def main():
         remote = refusing_host_display()
         silent_compositor, silent_name = silent_wayland(runtime)
         printed = []
-        with CookieServer(home) as server, x_servers.SilentServer() as silent_x:
+        # A reason is told in one line, without the blanks around it.
+        with CookieServer(home) as server, x_servers.SilentServer() as silent_x, \
+                x_servers.RefusingServer(" \tClosed for\nthe night \r\n ") as closed:
             if server.admits(dict(base, DISPLAY=server.display)):
                 raise AssertionError(f"{server.display} admits a client without its cookie")
             with_cookie = dict(base, DISPLAY=server.display, XAUTHORITY=server.cookie_file)
@@ -253,6 +255,8 @@ def main():
                 ("a screen the X server lacks", dict(with_cookie, DISPLAY=server.display + ".5"),
                  [["no such screen", f"DISPLAY={server.display}.5",
                    f"set DISPLAY to {server.display} "]]),
+                ("an X server that refuses in its own words", dict(base, DISPLAY=closed.display),
+                 [["refused", f"DISPLAY={closed.display}", "(Closed for the night);"]]),
                 ("no X server at the display", dict(base, DISPLAY=local),
                  [["no X server", f"DISPLAY={local}"]]),
                 ("no X server on another host", dict(base, DISPLAY=remote),

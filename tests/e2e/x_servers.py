@@ -1,6 +1,7 @@
 """X servers that misbehave as real ones can, for start-up to meet: one that
 answers each new connection late (a proxy in front of a real server), one that
-accepts and never answers, and a real server with its client slots taken."""
+accepts and never answers, one that refuses every client in words of its own,
+and a real server with its client slots taken."""
 
 import os
 import socket
@@ -77,6 +78,36 @@ class SilentServer(LocalDisplay):
         for conn in self.held:
             conn.close()
         return super().__exit__(*exc)
+
+
+class RefusingServer(LocalDisplay):
+    """Refuses every client with reason, as a server does in its set-up reply."""
+
+    def __init__(self, reason):
+        super().__init__()
+        reason = reason.encode()
+        padded = reason + b"\0" * (-len(reason) % 4)
+        self.reply = struct.pack("<BBHHH", 0, len(reason), 11, 0, len(padded) // 4) + padded
+
+    def __enter__(self):
+        super().__enter__()
+        threading.Thread(target=self._accept, daemon=True).start()
+        return self
+
+    def _accept(self):
+        while True:
+            try:
+                client = self.listener.accept()[0]
+            except OSError:
+                return
+            with client:
+                try:
+                    _read(client, len(SETUP_REQUEST))
+                    client.sendall(self.reply)
+                    client.shutdown(socket.SHUT_WR)
+                    client.recv(1)
+                except (OSError, AssertionError):
+                    pass
 
 
 class SlowServer(LocalDisplay):
