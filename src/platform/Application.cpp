@@ -159,7 +159,6 @@ TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TAppl
     // up; a module name that matches none leaves the toolkit without one,
     // whichever the session asked for.
     ::setenv("QT_IM_MODULE", "none", 1);
-    ::unsetenv("QT_IM_MODULES");
   }
   FPeer->Argv0 = FTitle;
   FPeer->Argv[0] = FPeer->Argv0.data();
