@@ -81,9 +81,14 @@ std::vector<char> SeatLookalikes() {
   return Out;
 }
 
-// Many globals, more bytes than any one message may have, the seat last.
+// Many globals of several sizes, more bytes than any one message may have,
+// the seat last: reads end inside a message, and what is left of it must
+// be where the next read goes on.
 std::vector<char> ManyGlobalsSeatLast() {
-  std::vector<std::string> Interfaces(600, "zwp_linux_dmabuf_v1");
+  std::vector<std::string> Interfaces;
+  for (int I = 0; I < 200; ++I) {
+    Interfaces.insert(Interfaces.end(), {"zwp_linux_dmabuf_v1", "wl_output", "wp_viewporter"});
+  }
   Interfaces.push_back("wl_seat");
   return Globals(Interfaces);
 }
