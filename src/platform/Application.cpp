@@ -90,7 +90,7 @@ struct TApplicationPeer {
   int Argc = 1;
   std::string Argv0;
   std::string PlatformOption = "-platform";
-  std::string Platforms = "xcb;wayland";
+  std::string Platform;
   char* Argv[4] = {};
   std::unique_ptr<QApplication> App;
   std::unique_ptr<QSocketNotifier> WakeNotifier;
@@ -145,29 +145,29 @@ void TApplicationPeer::UnwatchEndSignals() {
 
 TApplication::TApplication() : TComponent(nullptr), FPeer(std::make_unique<TApplicationPeer>()) {
   FTitle = ExecutableName();
-  auto Display = std::make_unique<TDisplayCheck>();
+  auto Display = std::make_unique<TDisplayCheck>(FTitle);
   if (!Display->Usable()) {
-    for (const std::string& Line : Display->Problems(FTitle)) {
+    for (const std::string& Line : Display->Problems()) {
       std::fprintf(stderr, "%s: %s\n", FTitle.c_str(), Line.c_str());
     }
     std::fflush(stderr);
     std::_Exit(1);
   }
-  if (Display->WaylandWithoutSeat() && std::getenv("QT_IM_MODULE") == nullptr) {
+  if (Display->WaylandWithoutSeat()) {
     // Without a seat there is no keyboard to serve, and Qt's Wayland input
     // method dereferences the missing seat when a list opens or a key goes
-    // up; a module name that matches none leaves the toolkit without one.
-    ::setenv("QT_IM_MODULE", "none", 0);
+    // up; a module name that matches none leaves the toolkit without one,
+    // whichever the session asked for.
+    ::setenv("QT_IM_MODULE", "none", 1);
   }
   FPeer->Argv0 = FTitle;
   FPeer->Argv[0] = FPeer->Argv0.data();
-  // Where a session offers both X11 and Wayland, X11 is the default, which
-  // Qt's own would not be; QT_QPA_PLATFORM=wayland picks Wayland.
-  const char* Platform = std::getenv("QT_QPA_PLATFORM");
-  const char* X11Display = std::getenv("DISPLAY");
-  if ((Platform == nullptr || *Platform == '\0') && X11Display != nullptr && *X11Display != '\0') {
+  // The platform whose display answered, so the toolkit does not try first
+  // one that did not; X11 first where both are offered.
+  if (!Display->Platform().empty()) {
+    FPeer->Platform = Display->Platform();
     FPeer->Argv[FPeer->Argc++] = FPeer->PlatformOption.data();
-    FPeer->Argv[FPeer->Argc++] = FPeer->Platforms.data();
+    FPeer->Argv[FPeer->Argc++] = FPeer->Platform.data();
   }
   FPeer->App = std::make_unique<QApplication>(FPeer->Argc, FPeer->Argv);
   Display.reset();

@@ -1,9 +1,9 @@
 // Start-up without a display, and the end of the process.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <string_view>
 
+#include "DisplayCheck.h"
 #include "Forms.h"
 
 namespace {
@@ -27,15 +27,10 @@ bool NeedsNoDisplay(std::string_view Name) {
 
 bool DisplayAvailable(const char* Display, const char* WaylandDisplay, const char* QpaPlatform) {
   if (IsSet(QpaPlatform)) {
-    // "name:options" entries separated by ';', tried in turn.
-    std::string_view List(QpaPlatform);
-    while (!List.empty()) {
-      const std::size_t End = List.find(';');
-      std::string_view Entry = List.substr(0, End);
-      if (NeedsNoDisplay(Entry.substr(0, Entry.find(':')))) {
+    for (std::string_view Entry : Smt::PlatformEntries(QpaPlatform)) {
+      if (NeedsNoDisplay(Smt::PlatformName(Entry))) {
         return true;
       }
-      List = End == std::string_view::npos ? std::string_view() : List.substr(End + 1);
     }
   }
   return IsSet(Display) || IsSet(WaylandDisplay);

@@ -1,11 +1,16 @@
 """When the display cannot be used, the binary says why in at most two lines on
-stderr, one for each display it was pointed at, and ends at once with exit
-code 1: no display named, an X server that refuses it for want of its cookie,
-DISPLAY naming no server here or on another host, WAYLAND_DISPLAY naming no
-compositor. With its cookie the same X server takes it."""
+stderr, one for each display it was pointed at, and ends with exit code 1
+within seconds: no display named, an X server that refuses it for want of its
+cookie, a screen the server lacks, DISPLAY naming no server here or on another
+host, a server or compositor that accepts and never answers, WAYLAND_DISPLAY
+naming no compositor or relative with no XDG_RUNTIME_DIR, and QT_QPA_PLATFORM
+leaving out the display there is (also under xvfb-run). With its cookie the
+same X server takes it. Every line the display check can print is in the
+manual page's EXIT STATUS, and every line printed here matches one there."""
 
 import argparse
 import os
+import re
 import secrets
 import signal
 import socket
@@ -14,6 +19,7 @@ import tempfile
 
 import desktop
 import verdict
+import x_servers
 
 LIMIT_S = 10
 PROGRAM = "smthreads"
@@ -99,18 +105,19 @@ class CookieServer:
                               capture_output=True, timeout=LIMIT_S).returncode == 0
 
 
-def run(binary, env):
+def run(binary, env, prefix=()):
     try:
-        done = subprocess.run(desktop.program_argv(binary), env=env, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=LIMIT_S)
+        done = subprocess.run([*prefix, *desktop.program_argv(binary)], env=env,
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=LIMIT_S)
     except subprocess.TimeoutExpired:
         raise AssertionError(f"still running after {LIMIT_S} s")
     return done.returncode, done.stderr.decode(errors="replace")
 
 
-def check_refusal(name, binary, env, expected):
-    """expected: for each line, words it must hold (what went wrong, with what)."""
-    code, stderr = run(binary, env)
+def check_refusal(name, binary, env, expected, prefix=()):
+    """expected: for each line, words it must hold (what went wrong, with what).
+    Returns the lines."""
+    code, stderr = run(binary, env, prefix)
     print(f"{name}: exit code {code}, stderr {stderr!r}")
     if code < 0:
         raise AssertionError(f"{name}: ended by signal {-code}")
@@ -125,6 +132,60 @@ def check_refusal(name, binary, env, expected):
         missing = [w for w in words if w not in line]
         if missing:
             raise AssertionError(f"{name}: {line!r} lacks {missing}")
+    return lines[:-1]
+
+
+def _pattern(text):
+    """A line's opening with each "..." standing for any text."""
+    return re.compile(".+".join(re.escape(part) for part in text.split("...")) + "$")
+
+
+def manual_lines(path):
+    """The lines the manual page's EXIT STATUS lists: each tagged paragraph's tag."""
+    with open(path) as f:
+        source = f.read().split("\n")
+    section = source[source.index(".SH EXIT STATUS") + 1:]
+    section = section[:next(i for i, line in enumerate(section) if line.startswith(".SH"))]
+    tags = []
+    for i, line in enumerate(section[:-1]):
+        if line == ".TP":
+            tag = re.sub(r"\\f[BIRP]", "", section[i + 1]).removeprefix(".B ").replace('"', "")
+            tags.append(tag.replace("\\-", "-"))
+    return tags
+
+
+def source_lines(path):
+    """The opening (up to "; ") of each line the display check can print, read
+    from its source: each is one Say(...) whose string pieces are its words and
+    whose other parts are values, written here as "..."."""
+    with open(path) as f:
+        source = f.read()
+    openings = set()
+    literal = r'"(?:[^"\\]|\\.)*"'
+    for call in re.finditer(rf"\bSay\(((?:{literal}|[^;\"])*)\);", source):
+        text, rest = "", call.group(1)
+        for piece in re.split(f"({literal})", rest):
+            if piece.startswith('"'):
+                text += piece[1:-1].replace('\\"', '"')
+            elif re.search(r"\w", piece) and not text.endswith("..."):
+                text += "..."
+        openings.add(text.split("; ")[0])
+    return openings
+
+
+def check_manual(manual, source, printed):
+    listed = manual_lines(manual)
+    sayable = source_lines(source)
+    print(f"the manual lists {len(listed)} lines; the source can print {len(sayable)}")
+    if len(set(listed)) != len(listed):
+        raise AssertionError(f"the manual lists a line twice: {listed}")
+    if set(listed) != sayable:
+        raise AssertionError(f"not in the manual: {sorted(sayable - set(listed))}; "
+                             f"in the manual, never printed: {sorted(set(listed) - sayable)}")
+    for line in printed:
+        words = line.removeprefix(f"{PROGRAM}: ").split("; ")[0]
+        if not any(_pattern(tag).match(words) for tag in listed):
+            raise AssertionError(f"{line!r} matches no line of the manual")
 
 
 def check_admitted(binary, env):
@@ -148,9 +209,20 @@ def check_admitted(binary, env):
             app.wait()
 
 
+def silent_wayland(runtime):
+    """A socket in the runtime dir that accepts connections and never answers."""
+    path = os.path.join(runtime, "wayland-silent")
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(path)
+    listener.listen(8)
+    return listener, "wayland-silent"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
+    parser.add_argument("--manual", required=True)
+    parser.add_argument("--source", required=True)
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as home:
@@ -163,33 +235,68 @@ def main():
         base.update(HOME=home, XDG_RUNTIME_DIR=runtime)
         local = free_local_display()
         remote = refusing_host_display()
-        with CookieServer(home) as server:
+        silent_compositor, silent_name = silent_wayland(runtime)
+        printed = []
+        # A reason is told in one line, without the blanks around it.
+        with CookieServer(home) as server, x_servers.SilentServer() as silent_x, \
+                x_servers.RefusingServer(" \tClosed for\nthe night \r\n ") as closed:
             if server.admits(dict(base, DISPLAY=server.display)):
                 raise AssertionError(f"{server.display} admits a client without its cookie")
             with_cookie = dict(base, DISPLAY=server.display, XAUTHORITY=server.cookie_file)
             if not server.admits(with_cookie):
                 raise AssertionError(f"{server.display} refuses a client with its cookie")
+            no_runtime = {k: v for k, v in base.items() if k != "XDG_RUNTIME_DIR"}
             cases = [
-                ("no display named", {}, [["no display"]]),
-                ("an X server without its cookie", {"DISPLAY": server.display},
+                ("no display named", base, [["no display"]]),
+                ("no display named, Wayland chosen", dict(base, QT_QPA_PLATFORM="wayland"),
+                 [["no display", "QT_QPA_PLATFORM=wayland"]]),
+                ("an X server without its cookie", dict(base, DISPLAY=server.display),
                  [["refused", f"DISPLAY={server.display}"]]),
-                ("no X server at the display", {"DISPLAY": local},
+                ("a screen the X server lacks", dict(with_cookie, DISPLAY=server.display + ".5"),
+                 [["no such screen", f"DISPLAY={server.display}.5",
+                   f"set DISPLAY to {server.display} "]]),
+                ("an X server that refuses in its own words", dict(base, DISPLAY=closed.display),
+                 [["refused", f"DISPLAY={closed.display}", "(Closed for the night);"]]),
+                ("no X server at the display", dict(base, DISPLAY=local),
                  [["no X server", f"DISPLAY={local}"]]),
-                ("no X server on another host", {"DISPLAY": remote},
+                ("no X server on another host", dict(base, DISPLAY=remote),
                  [["no X server", f"DISPLAY={remote}"]]),
+                ("an X server that never answers", dict(base, DISPLAY=silent_x.display),
+                 [["does not answer", f"DISPLAY={silent_x.display}"]]),
                 ("no compositor, Wayland chosen",
-                 {"WAYLAND_DISPLAY": NO_COMPOSITOR, "QT_QPA_PLATFORM": "wayland"},
+                 dict(base, WAYLAND_DISPLAY=NO_COMPOSITOR, QT_QPA_PLATFORM="wayland"),
                  [["no Wayland compositor", f"WAYLAND_DISPLAY={NO_COMPOSITOR}"]]),
-                ("no compositor, nothing chosen", {"WAYLAND_DISPLAY": NO_COMPOSITOR},
+                ("no compositor, Wayland chosen by another of its platforms",
+                 dict(base, WAYLAND_DISPLAY=NO_COMPOSITOR, QT_QPA_PLATFORM="wayland-egl"),
                  [["no Wayland compositor", f"WAYLAND_DISPLAY={NO_COMPOSITOR}"]]),
+                ("no compositor, nothing chosen", dict(base, WAYLAND_DISPLAY=NO_COMPOSITOR),
+                 [["no Wayland compositor", f"WAYLAND_DISPLAY={NO_COMPOSITOR}"]]),
+                ("a compositor that never answers", dict(base, WAYLAND_DISPLAY=silent_name),
+                 [["does not answer", f"WAYLAND_DISPLAY={silent_name}"]]),
+                ("a relative WAYLAND_DISPLAY without XDG_RUNTIME_DIR",
+                 dict(no_runtime, WAYLAND_DISPLAY="wayland-0"),
+                 [["XDG_RUNTIME_DIR", "WAYLAND_DISPLAY=wayland-0"]]),
                 ("neither display usable",
-                 {"DISPLAY": server.display, "WAYLAND_DISPLAY": NO_COMPOSITOR},
+                 dict(base, DISPLAY=server.display, WAYLAND_DISPLAY=NO_COMPOSITOR),
                  [["refused", f"DISPLAY={server.display}"],
                   ["no Wayland compositor", f"WAYLAND_DISPLAY={NO_COMPOSITOR}"]]),
+                ("Wayland chosen where X11 is offered",
+                 dict(with_cookie, QT_QPA_PLATFORM="wayland"),
+                 [["QT_QPA_PLATFORM=wayland", f"DISPLAY={server.display}"]]),
+                ("X11 chosen where Wayland is offered",
+                 dict(base, WAYLAND_DISPLAY=silent_name, QT_QPA_PLATFORM="xcb"),
+                 [["QT_QPA_PLATFORM=xcb", f"WAYLAND_DISPLAY={silent_name}"]]),
             ]
             for name, env, expected in cases:
-                check_refusal(name, args.binary, dict(base, **env), expected)
+                printed += check_refusal(name, args.binary, env, expected)
+            # xvfb-run gives it a working DISPLAY of its own.
+            printed += check_refusal("Wayland chosen under xvfb-run",
+                                     args.binary, dict(base, QT_QPA_PLATFORM="wayland"),
+                                     [["QT_QPA_PLATFORM=wayland", "DISPLAY=:"]],
+                                     prefix=["xvfb-run", "-a"])
             check_admitted(args.binary, with_cookie)
+        silent_compositor.close()
+        check_manual(args.manual, args.source, printed)
 
 
 if __name__ == "__main__":

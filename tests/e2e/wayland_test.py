@@ -1,7 +1,8 @@
 """The installed program on Wayland: a headless compositor of its own, Qt's
 Wayland platform, no X server, driven through the accessibility bus as an
-assistive tool drives it; SIGTERM ends it with exit code 0. And where a session
-offers both, X11 is the default."""
+assistive tool drives it; SIGTERM ends it with exit code 0. The compositor
+offers no seat, and the lists open through the bus whatever QT_IM_MODULE
+says. And where a session offers both, X11 is the default."""
 
 import argparse
 import os
@@ -132,7 +133,7 @@ class WaylandProgram:
         self.binary, self.home, self.env = binary, home, env
         self.app = None
         self.app_cwd = os.path.join(home, "cwd")
-        os.mkdir(self.app_cwd)
+        os.makedirs(self.app_cwd)
         self.stderr_path = os.path.join(home, "app.stderr")
 
     def start(self):
@@ -153,29 +154,49 @@ class WaylandProgram:
             self.app.wait()
 
 
-def wayland_only(binary):
+def on_compositor(binary, run, environments=({},)):
+    """On a compositor of its own, starts the program with each environment in
+    turn (one bus serves them all), finds its window on the bus, runs
+    run(frame, program) and ends it with SIGTERM."""
     home = tempfile.mkdtemp(prefix="smthreads-wayland-")
     program = None
     try:
         with Compositor(home) as compositor, a11y.Bus(compositor.runtime_dir, home) as bus:
-            env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
-            env.update(compositor.env(), QT_QPA_PLATFORM="wayland", **a11y.ACCESSIBLE_ENV,
-                       **bus.env)
-            program = WaylandProgram(binary, home, env)
-            program.start()
-            frame = a11y.window(a11y.application(program.app.pid),
-                                accessibility_test.CAPTION)
-            with open(f"/proc/{program.app.pid}/maps") as maps:
-                if "libQt6WaylandClient" not in maps.read():
-                    raise AssertionError("the program has not loaded Qt's Wayland client")
-            open_and_close_lists(frame, program)
-            drive(frame)
-            shutdown_test.close_and_check(
-                program, lambda: program.app.send_signal(signal.SIGTERM), "SIGTERM")
+            for number, environment in enumerate(environments):
+                env = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "XAUTHORITY", "QT_IM_MODULE")}
+                env.update(compositor.env(), QT_QPA_PLATFORM="wayland", **a11y.ACCESSIBLE_ENV,
+                           **bus.env, **environment)
+                program = WaylandProgram(binary, os.path.join(home, str(number)), env)
+                program.start()
+                frame = a11y.window(a11y.application(program.app.pid),
+                                    accessibility_test.CAPTION)
+                with open(f"/proc/{program.app.pid}/maps") as maps:
+                    if "libQt6WaylandClient" not in maps.read():
+                        raise AssertionError("the program has not loaded Qt's Wayland client")
+                run(frame, program)
+                shutdown_test.close_and_check(
+                    program, lambda: program.app.send_signal(signal.SIGTERM), "SIGTERM")
     finally:
         if program is not None:
             program.kill()
         shutil.rmtree(home, ignore_errors=True)
+
+
+def wayland_only(binary):
+    def run(frame, program):
+        open_and_close_lists(frame, program)
+        drive(frame)
+    on_compositor(binary, run)
+
+
+def input_method_set(binary):
+    """QT_IM_MODULE set, empty or naming the toolkit's Wayland input method:
+    the lists still open and close."""
+    def run(frame, program):
+        print(f"QT_IM_MODULE={program.env['QT_IM_MODULE']!r}")
+        open_and_close_lists(frame, program)
+    on_compositor(binary, run, [{"QT_IM_MODULE": value} for value in ("", "wayland")])
 
 
 def both_offered(binary, screenshots):
@@ -192,10 +213,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--binary", required=True)
     parser.add_argument("--screenshots")
-    parser.add_argument("case", choices=["wayland", "both"])
+    parser.add_argument("case", choices=["wayland", "both", "input_method"])
     args = parser.parse_args()
     if args.case == "wayland":
         wayland_only(args.binary)
+    elif args.case == "input_method":
+        input_method_set(args.binary)
     else:
         both_offered(args.binary, args.screenshots)
 

@@ -1,39 +1,63 @@
 // Whether the display the toolkit is about to open can be used, found out
-// before the toolkit starts: it aborts on a display it cannot use.
+// before the toolkit starts: it aborts on a display it cannot use, and waits
+// for ever on one that never answers.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct xcb_connection_t;
 
 namespace Smt {
 
+// How long a display may take to answer a new connection before it counts
+// as not answering.
+inline constexpr std::chrono::seconds kDisplayAnswerWait{5};
+
+// The platforms tried where QT_QPA_PLATFORM names none: X11 first where
+// DISPLAY is set, which the toolkit's own order would not be.
+std::string_view DefaultPlatforms(const char* Display);
+
+// The entries of a QT_QPA_PLATFORM value, "name:options" separated by ';',
+// in the order they are tried; those without a name left out.
+std::vector<std::string_view> PlatformEntries(std::string_view Value);
+std::string_view PlatformName(std::string_view Entry);
+
 class TDisplayCheck {
  public:
   // Connects to each display the environment names, in the order the toolkit
-  // tries them, until one answers.
-  TDisplayCheck();
-  // An X connection that answered is held until here, so that a server which
-  // resets when its last client leaves does not reset under the toolkit.
+  // tries them, until one answers; ProgramName goes into the advice.
+  explicit TDisplayCheck(const std::string& ProgramName);
+  // An X connection the toolkit did not take over is closed here, once the
+  // toolkit holds its own.
   ~TDisplayCheck();
   TDisplayCheck(const TDisplayCheck&) = delete;
   TDisplayCheck& operator=(const TDisplayCheck&) = delete;
 
   bool Usable() const { return FUsable; }
+  // The platform to start the toolkit with: the entry whose display answered,
+  // so the toolkit does not try those that did not; empty where the toolkit
+  // chooses.
+  const std::string& Platform() const { return FPlatform; }
   // The compositor chosen offers no seat: no keyboard, no pointer.
   bool WaylandWithoutSeat() const { return FWaylandWithoutSeat; }
   // When none can be used: one line per display named, each saying what went
-  // wrong and what to do (at most two); ProgramName goes into the advice.
-  std::vector<std::string> Problems(const std::string& ProgramName) const;
+  // wrong and what to do (at most two).
+  const std::vector<std::string>& Problems() const { return FProblems; }
 
  private:
   void CheckX11(const char* Display);
   void CheckWayland(const char* Name, bool Named);
+  // Each line the check can print is made here, from one expression that
+  // starts with its own words.
+  void Say(std::string Line) { FProblems.push_back(std::move(Line)); }
 
   bool FUsable = false;
   bool FWaylandWithoutSeat = false;
-  xcb_connection_t* FX11 = nullptr;
+  std::string FChosen;  // QT_QPA_PLATFORM as set
+  std::string FPlatform;
   std::vector<std::string> FProblems;
 };
 
