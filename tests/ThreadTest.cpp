@@ -239,6 +239,22 @@ INSTANTIATE_TEST_SUITE_P(AllStates, ThreadDestruction,
                                            TDestroyCase{TThreadState::Finished, 1}),
                          [](const auto& Info) { return std::string(Name(Info.param.State)); });
 
+// A Resume or a Terminate moves a made thread's reading at once, before its
+// thread has woken to it: it never reads as still waiting to start. Repeated,
+// as the thread mostly has not woken yet when the state is read.
+TEST(ThreadFacility, AReleasedThreadNeverReadsAsCreated) {
+  TWatchdog Dog("reading released threads");
+  for (int Round = 0; Round < 100; ++Round) {
+    auto Resumed = MakeIn(TThreadState::Created);
+    Resumed->Resume();
+    ASSERT_NE(Name(Resumed->State()), std::string("Created")) << "resumed, round " << Round;
+    auto Terminated = MakeIn(TThreadState::Created);
+    Terminated->Terminate();
+    const std::string Read = Name(Terminated->State());
+    ASSERT_TRUE(Read == "Ending" || Read == "Finished") << Read << ", round " << Round;
+  }
+}
+
 TEST(ThreadFacility, IdIsTheKernelThreadIdKnownAtConstruction) {
   TWatchdog Dog("thread id");
   auto T = MakeIn(TThreadState::Created);
