@@ -87,10 +87,11 @@ TEST(ThreadRecord, SharesTheRootsRoutinesExceptItsOwn) {
 }
 
 TEST(RootRoutines, SafeCallExceptionGivesTheUnexpectedFailureCode) {
-  TObject Object;
+  TObject* Object = new TObject;
   const auto Routine =
       RoutineAt<TSafeCallExceptionRoutine>(HeaderCell(TObject::ClassInfo(), VmtSafeCallException));
-  EXPECT_EQ(static_cast<std::uint32_t>(Routine(&Object, nullptr, nullptr)), 0x8000FFFFu);
+  EXPECT_EQ(static_cast<std::uint32_t>(Routine(Object, nullptr, nullptr)), 0x8000FFFFu);
+  Object->Destroy();
 }
 
 // An object that names a hand-made class as its own.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -67,12 +68,18 @@ bool Settled(TProbeThread& T) {
          (Queue().PendingCount() == 0 && ThreadIsBlocked(T.ThreadID()) && !T.AtGate.load());
 }
 
+using TOwnedProbe = std::unique_ptr<TProbeThread, void (*)(TProbeThread*)>;
+
+// A probe that its Destroy ends when the owner goes.
+TOwnedProbe Own(TProbeThread* T) {
+  return TOwnedProbe(T, [](TProbeThread* P) { P->Destroy(); });
+}
+
 // Brings a fresh probe into the given state.
-std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> MakeIn(TThreadState State) {
+TOwnedProbe MakeIn(TThreadState State) {
   const bool Ending = State == TThreadState::Ending || State == TThreadState::Finished;
   auto* T = new TProbeThread(Ending ? 1 : 1000000, State == TThreadState::Running);
-  std::unique_ptr<TProbeThread, void (*)(TProbeThread*)> Probe(
-      T, [](TProbeThread* P) { P->Destroy(); });
+  TOwnedProbe Probe = Own(T);
   switch (State) {
     case TThreadState::Created:
       break;
@@ -232,6 +239,22 @@ INSTANTIATE_TEST_SUITE_P(AllStates, ThreadDestruction,
                                            TDestroyCase{TThreadState::Finished, 1}),
                          [](const auto& Info) { return std::string(Name(Info.param.State)); });
 
+// A Resume or a Terminate moves a made thread's reading at once, before its
+// thread has woken to it: it never reads as still waiting to start. Repeated,
+// as the thread mostly has not woken yet when the state is read.
+TEST(ThreadFacility, AReleasedThreadNeverReadsAsCreated) {
+  TWatchdog Dog("reading released threads");
+  for (int Round = 0; Round < 100; ++Round) {
+    auto Resumed = MakeIn(TThreadState::Created);
+    Resumed->Resume();
+    ASSERT_NE(Name(Resumed->State()), std::string("Created")) << "resumed, round " << Round;
+    auto Terminated = MakeIn(TThreadState::Created);
+    Terminated->Terminate();
+    const std::string Read = Name(Terminated->State());
+    ASSERT_TRUE(Read == "Ending" || Read == "Finished") << Read << ", round " << Round;
+  }
+}
+
 TEST(ThreadFacility, IdIsTheKernelThreadIdKnownAtConstruction) {
   TWatchdog Dog("thread id");
   auto T = MakeIn(TThreadState::Created);
@@ -260,31 +283,145 @@ TEST(ThreadFacility, ExceptionInHandedOverMethodEndsTheRunBodyAndIsKept) {
   }
 }
 
-// A thread's own delete does not compile, but the root class's stays open to
-// every object: a thread object freed through it, never resumed, still ends
-// its thread and runs its termination handler before the memory goes.
-TEST(ThreadFacility, PlainDeleteOfAThreadNeverResumedEndsIt) {
-  TWatchdog Dog("a plain delete of a thread never resumed");
-  class TNeverRun : public TThread {
+// `delete` does not compile on a thread object, even through the root class
+// (the compile probes); what still reaches its destructor without Destroy, a
+// derived constructor that throws, ends the thread and runs its termination
+// handler before the memory goes.
+TEST(ThreadFacility, ADerivedConstructorThatThrowsEndsTheThread) {
+  TWatchdog Dog("a derived constructor that throws");
+  class TFailing : public TThread {
    public:
-    TNeverRun() : TThread(true) {}
+    TFailing(int& TerminateRuns, std::uint32_t& Id) : TThread(true) {
+      Id = ThreadID();
+      OnTerminate = [&TerminateRuns](TObject*) { ++TerminateRuns; };
+      throw std::runtime_error("the derived part failed");
+    }
 
    protected:
+    ~TFailing() override = default;
     void Execute() override { ADD_FAILURE() << "the run body ran"; }
   };
   int TerminateRuns = 0;
-  auto* T = new TNeverRun;
-  T->OnTerminate = [&](TObject*) { ++TerminateRuns; };
-  const std::uint32_t Id = T->ThreadID();
-  TObject* Root = T;
-  delete Root;
+  std::uint32_t Id = 0;
+  EXPECT_THROW((void)new TFailing(TerminateRuns, Id), std::runtime_error);
   EXPECT_EQ(TerminateRuns, 1);
+  ASSERT_NE(Id, 0u);
   // The join returns once the thread has left its code; the kernel drops the
   // task a moment later (under an emulator, many moments later).
   const std::string Task = "/proc/self/task/" + std::to_string(Id) + "/stat";
   EXPECT_TRUE(WaitUntil([&] { return !std::ifstream(Task).good(); }))
       << "the system thread is still there";
+  EXPECT_EQ(Queue().PendingCount(), 0u);
 }
+
+const char* const kFromOwnThread = "A thread object cannot be destroyed from its own thread";
+const char* const kFromHandOver =
+    "A thread object cannot be destroyed from a method it synchronized, such as its OnTerminate "
+    "handler";
+
+// Where a thread object's own Destroy is called from, each a place that its
+// thread's end would wait for.
+enum class TFrom { OnTerminate, HandOver, RunBody };
+
+struct TFromWithinCase {
+  const char* Name;
+  TFrom From;
+  bool Caught;     // the caller catches the EThread; else it leaves the call
+  bool InDestroy;  // the main thread's part runs inside the owner's Destroy, not the loop
+  const char* Message;
+  int Passes;  // the thread's passes by its end: one, unless the raise ended the run body
+};
+
+class DestroyFromWithin : public ::testing::TestWithParam<TFromWithinCase> {};
+
+// Destroy from where the thread cannot end first raises at once, moves the
+// thread nowhere, and leaves the object for its owner's Destroy; uncaught,
+// the EThread is the thread's fatal exception like any other.
+TEST_P(DestroyFromWithin, RaisesAtOnceAndTheOwnersDestroyStillEndsIt) {
+  const TFromWithinCase& C = GetParam();
+  struct {
+    std::atomic<bool> Made{false};
+    std::atomic<bool> Returned{false};
+    std::string Message;
+    std::chrono::steady_clock::duration Took{};
+  } Attempt;
+  TWatchdog Dog(std::string("Destroy from within: ") + C.Name, std::chrono::seconds(20), [&] {
+    return std::string(Attempt.Made ? "the Destroy call has not come back"
+                                    : "the Destroy call was not reached");
+  });
+  auto* Raw = new TProbeThread(1);
+  TOwnedProbe T = Own(Raw);
+  const auto DestroyItself = [&C, &Attempt, Raw] {
+    Attempt.Made = true;
+    const auto Start = std::chrono::steady_clock::now();
+    try {
+      Raw->Destroy();
+      Attempt.Returned = true;
+    } catch (const EThread& E) {
+      Attempt.Took = std::chrono::steady_clock::now() - Start;
+      Attempt.Message = E.Message();
+      if (!C.Caught) {
+        throw;
+      }
+    }
+  };
+  switch (C.From) {
+    case TFrom::OnTerminate:
+      Raw->OnTerminate = [Counting = Raw->OnTerminate, DestroyItself](TObject* Sender) {
+        Counting(Sender);
+        DestroyItself();
+      };
+      break;
+    case TFrom::HandOver:
+      Raw->MainStep = DestroyItself;
+      break;
+    case TFrom::RunBody:
+      Raw->ThreadStep = DestroyItself;
+      break;
+  }
+  Raw->Resume();
+  if (C.InDestroy) {
+    ASSERT_TRUE(WaitUntil([] { return Queue().PendingCount() == 1; }));
+    T.reset();
+  } else {
+    ASSERT_TRUE(PumpUntil([&] { return Raw->Finished(); }));
+    EXPECT_EQ(Raw->Passes, C.Passes);
+    EXPECT_EQ(Raw->TerminateRuns, 1);
+    if (C.Caught) {
+      EXPECT_FALSE(Raw->FatalException());
+    } else {
+      ASSERT_TRUE(Raw->FatalException());
+      try {
+        std::rethrow_exception(Raw->FatalException());
+      } catch (const EThread& E) {
+        EXPECT_EQ(E.Message(), C.Message);
+      }
+    }
+    T.reset();
+  }
+  ASSERT_TRUE(Attempt.Made);
+  ASSERT_FALSE(Attempt.Returned) << "Destroy returned where it cannot have ended the thread";
+  EXPECT_EQ(Attempt.Message, C.Message);
+  EXPECT_LT(Attempt.Took, std::chrono::seconds(1));
+  EXPECT_EQ(Queue().PendingCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DestroyFromWithin,
+    // clang-format off
+    ::testing::Values(
+        //               name                            from                caught in Destroy message         passes
+        TFromWithinCase{"OnTerminate_Caught",            TFrom::OnTerminate, true,  false, kFromHandOver,  1},
+        TFromWithinCase{"OnTerminate_Uncaught",          TFrom::OnTerminate, false, false, kFromHandOver,  1},
+        TFromWithinCase{"OnTerminate_Caught_InDestroy",  TFrom::OnTerminate, true,  true,  kFromHandOver,  1},
+        TFromWithinCase{"OnTerminate_Uncaught_InDestroy",TFrom::OnTerminate, false, true,  kFromHandOver,  1},
+        TFromWithinCase{"HandOver_Caught",               TFrom::HandOver,    true,  false, kFromHandOver,  1},
+        TFromWithinCase{"HandOver_Uncaught",             TFrom::HandOver,    false, false, kFromHandOver,  0},
+        TFromWithinCase{"HandOver_Uncaught_InDestroy",   TFrom::HandOver,    false, true,  kFromHandOver,  0},
+        TFromWithinCase{"RunBody_Caught",                TFrom::RunBody,     true,  false, kFromOwnThread, 1},
+        TFromWithinCase{"RunBody_Uncaught",              TFrom::RunBody,     false, false, kFromOwnThread, 0}),
+    // clang-format on
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // The construction's last step starts a thread made to run at once and leaves
 // one made suspended waiting for its first Resume.

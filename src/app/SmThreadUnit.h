@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "Classes.h"
 #include "Controls.h"
@@ -52,6 +53,12 @@ class TSmThread : public TThread {
  private:
   std::uint32_t FPassCount = 0;
 };
+
+// A public destructor, or one left implicit, would let `delete` free the
+// worker's members while its thread still reads them; the platform cannot see
+// a derived class's destructor, so the worker checks its own.
+static_assert(!std::is_destructible_v<TSmThread>,
+              "TSmThread's destructor must stay protected: Destroy is the one way to end a worker");
 
 // Makes a control of the given class, owned by and shown inside Parent.
 TControl* CreateOwnedControl(TComponentClass ControlClass, TWinControl* Parent,

@@ -16,6 +16,23 @@ extern "C" int SmtSeamThreadCreateError() __attribute__((weak));
 // after its run and its termination notification.
 extern "C" void SmtSeamThreadEnding() __attribute__((weak));
 
+namespace {
+
+// Marks the time the main thread spends in a handed-over method, however it
+// leaves it.
+class THandOverMark {
+ public:
+  explicit THandOverMark(bool& Mark) : FMark(Mark) { FMark = true; }
+  ~THandOverMark() { FMark = false; }
+  THandOverMark(const THandOverMark&) = delete;
+  THandOverMark& operator=(const THandOverMark&) = delete;
+
+ private:
+  bool& FMark;
+};
+
+}  // namespace
+
 TThread::TThread(bool CreateSuspended) {
   TThreadPrivate& S = *new (FState) TThreadPrivate(CreateSuspended);
   int Error = SmtSeamThreadCreateError ? SmtSeamThreadCreateError() : 0;
@@ -91,6 +108,17 @@ void TThread::WaitForEnd() {
   TThreadPrivate& S = Private();
   if (S.FJoined) {
     return;
+  }
+  // A handle, not the kernel id: a thread that has ended frees its id for
+  // another thread before it is joined.
+  if (::pthread_equal(::pthread_self(), S.FHandle)) {
+    throw EThread("A thread object cannot be destroyed from its own thread");
+  }
+  // Only the main thread writes the mark, so only it may read it.
+  if (TSyncQueue::OnMainThread() && S.FMainRunsHandOver) {
+    throw EThread(
+        "A thread object cannot be destroyed from a method it synchronized, such as its "
+        "OnTerminate handler");
   }
   if (!Finished()) {
     Terminate();
@@ -244,7 +272,10 @@ void TThread::Synchronize(const TThreadMethod& Method) {
   TThreadPrivate& S = Private();
   S.Move(TThreadState::Running, TThreadState::WaitingInSync);
   try {
-    TSyncQueue::Instance().Call(Method);
+    TSyncQueue::Instance().Call([&S, &Method] {
+      const THandOverMark Mark(S.FMainRunsHandOver);
+      Method();
+    });
   } catch (...) {
     S.Move(TThreadState::WaitingInSync, TThreadState::Running);
     throw;

@@ -98,6 +98,33 @@ TEST_P(WorkerTest, IdentityEditIsMadeInTheGroupsPanelAndRemovedAtTheEnd) {
   EXPECT_EQ(G.IdPanel->FindComponent("Ed1ID" + Id), nullptr);
 }
 
+// The worker's own OnTerminate cannot destroy it (the thread waits for the
+// handler): the call raises at once, and the delete command whose wait ran
+// the handler still ends the worker and removes its edit.
+TEST_P(WorkerTest, DestroyFromItsOnTerminateRaisesAndTheDeleteCommandStillEndsIt) {
+  TWatchdog Dog("a worker destroyed from its OnTerminate", std::chrono::seconds(20));
+  const TGroupView G = Group(GetParam());
+  Click(G.CreateButton);
+  ASSERT_TRUE(Settle(G, 1));
+  TSmThread* const Worker = G.Worker;
+  std::string Raised;
+  Worker->OnTerminate = [Worker, &Raised, Own = Worker->OnTerminate](TObject* Sender) {
+    try {
+      Worker->Destroy();
+    } catch (const EThread& E) {
+      Raised = E.Message();
+    }
+    Own(Sender);
+  };
+  Click(G.DeleteButton);
+  EXPECT_EQ(G.Worker, nullptr);
+  EXPECT_EQ(G.IdPanel->ControlCount(), 0);
+  EXPECT_EQ(Raised,
+            "A thread object cannot be destroyed from a method it synchronized, such as its "
+            "OnTerminate handler");
+  EXPECT_EQ(LineCount(), 1);
+}
+
 // A kind that is no control cannot stand in a panel: the cast fails and
 // nothing is left in the panel or among its components.
 TEST_F(MainWindowTest, AnOwnedControlOfAKindThatIsNoControlIsACastError) {

@@ -33,7 +33,8 @@ class TProbeThread : public TThread {
   std::atomic<bool> BodyReturned{false};
   std::atomic<int> TerminateRuns{0};
   std::atomic<bool> TerminateRanOnMain{false};
-  std::function<void()> MainStep;  // runs on the main thread in each hand-over
+  std::function<void()> MainStep;    // runs on the main thread in each hand-over
+  std::function<void()> ThreadStep;  // runs on the thread at the start of each pass
 
   void OpenGate() {
     std::lock_guard Guard(FGateLock);
@@ -50,6 +51,9 @@ class TProbeThread : public TThread {
         std::unique_lock Lock(FGateLock);
         FGateChanged.wait(Lock, [this] { return FGateOpen; });
         AtGate = false;
+      }
+      if (ThreadStep) {
+        ThreadStep();
       }
       Synchronize([this] {
         ++HandedOver;

@@ -14,7 +14,6 @@ class TObject {
   TObject() = default;
   TObject(const TObject&) = delete;
   TObject& operator=(const TObject&) = delete;
-  virtual ~TObject() = default;
 
   // Destroys the object; a class whose end must wait for something (a thread)
   // does that here, before any member of a derived class is gone.
@@ -23,6 +22,11 @@ class TObject {
   // The root's record, laid out in ObjectRecord.cpp.
   static TClass ClassInfo();
   virtual TClass ClassType() const { return ClassInfo(); }
+
+ protected:
+  // Protected, so `delete` through the root does not compile: it would skip
+  // the Destroy of a class that must wait before its members go.
+  virtual ~TObject() = default;
 };
 
 // These two read a record; they live in ClassRecord.cpp.

@@ -37,6 +37,8 @@ using TThreadMethod = std::function<void()>;
 // Running, or WaitingInSync, until its next checkpoint; one in Ending stops
 // there before it finishes and stays Ending. A thread released from a wait
 // reads as where it goes before it has woken. Nothing leaves Finished.
+// Destroy called where the thread cannot end first (see Destroy) moves
+// nothing: it raises, and the thread goes on from where it was.
 enum class TThreadState : std::uint8_t {
   Created,        // made, waiting for its first Resume; the run body has not begun
   Running,        // in its run body
@@ -60,6 +62,16 @@ class TThread : public TObject {
   // suspension, then waits until the thread has finished while running the
   // requests queued for the main thread. Only then are the members of derived
   // classes destroyed.
+  //
+  // Two callers would wait for ever, so they get EThread instead, with the
+  // object and its thread untouched and destroyable later as usual:
+  //  - the thread itself (its run body, or its termination notification
+  //    when that does not go through Synchronize): it would wait for its own
+  //    end;
+  //  - the main thread while it runs a method this thread handed over
+  //    (OnTerminate included): the thread waits in Synchronize until that
+  //    method returns. Raised inside the method, the EThread goes back to the
+  //    thread like any exception of a handed-over method, unless caught.
   void Destroy() override;
 
   // Starts a thread that was not created suspended.
@@ -94,9 +106,10 @@ class TThread : public TObject {
   // Protected, so `delete` and a default-deleting std::unique_ptr do not
   // compile: they would destroy a derived class's members first, while its
   // thread may still be in its run body reading them. A derived class keeps
-  // its own destructor protected too (an implicit one is public). What still
-  // reaches this destructor without Destroy (a derived constructor that
-  // throws, the root class's delete) finds it waiting for the thread's end.
+  // its own destructor protected too (an implicit one is public) and checks
+  // that in its own file, as nothing here can. What still reaches this
+  // destructor without Destroy (a derived constructor that throws) finds it
+  // waiting for the thread's end.
   ~TThread() override;
 
   // The run body.

@@ -32,6 +32,9 @@ struct TThreadPrivate {
   std::uint32_t FThreadID = 0;
   bool FIdKnown = false;
   bool FJoined = false;
+  // Set while the main thread runs a method this thread handed over, so the
+  // thread waits for the main thread. Main thread only.
+  bool FMainRunsHandOver = false;
   // Where the thread's own code is; State() adds what the count and the
   // flags decide but the thread has not yet woken to.
   TThreadState FPlace = TThreadState::Created;
