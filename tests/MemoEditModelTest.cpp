@@ -481,6 +481,17 @@ TEST_F(MemoEditModelTest, AListenerHearsTheLinesTheListHolds) {
   EXPECT_EQ(Text->textAtOffset(6 + 4199 + 1, QAccessible::CharBoundary, &Start, &End),
             QString("\t"));
 
+  EXPECT_TRUE(
+      Text->textAtOffset(Expected.size(), QAccessible::CharBoundary, &Start, &End).isEmpty());
+  EXPECT_EQ(std::pair(Start, End), std::pair(-1, -1)) << "past the end";
+  Start = End = 7;
+  Text->selection(0, &Start, &End);
+  EXPECT_EQ(std::pair(Start, End), std::pair(0, 0)) << "no selection";
+  // A character's box ends where the next one's begins.
+  const QRect Char = Text->characterRect(1);
+  EXPECT_EQ(Char.right() + 1, Text->characterRect(2).left());
+  EXPECT_GT(Char.width(), 1);
+
   // A selection made through the bus is the one a copy takes.
   Text->setSelection(0, 6 + 4090, 6 + 4100);
   Text->selection(0, &Start, &End);
