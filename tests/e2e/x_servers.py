@@ -55,6 +55,18 @@ class LocalDisplay:
     def display(self):
         return f":{self.number}"
 
+    def serve(self, handle):
+        """Hands each client that connects to handle, on one thread, until the
+        socket is closed."""
+        def accepting():
+            while True:
+                try:
+                    client = self.listener.accept()[0]
+                except OSError:
+                    return
+                handle(client)
+        threading.Thread(target=accepting, daemon=True).start()
+
 
 class SilentServer(LocalDisplay):
     """Accepts every connection and never says a word."""
@@ -62,19 +74,10 @@ class SilentServer(LocalDisplay):
     def __enter__(self):
         super().__enter__()
         self.held = []
-        self.stop = False
-        threading.Thread(target=self._accept, daemon=True).start()
+        self.serve(self.held.append)
         return self
 
-    def _accept(self):
-        while not self.stop:
-            try:
-                self.held.append(self.listener.accept()[0])
-            except OSError:
-                return
-
     def __exit__(self, *exc):
-        self.stop = True
         for conn in self.held:
             conn.close()
         return super().__exit__(*exc)
@@ -91,23 +94,18 @@ class RefusingServer(LocalDisplay):
 
     def __enter__(self):
         super().__enter__()
-        threading.Thread(target=self._accept, daemon=True).start()
+        self.serve(self._refuse)
         return self
 
-    def _accept(self):
-        while True:
+    def _refuse(self, client):
+        with client:
             try:
-                client = self.listener.accept()[0]
-            except OSError:
-                return
-            with client:
-                try:
-                    _read(client, len(SETUP_REQUEST))
-                    client.sendall(self.reply)
-                    client.shutdown(socket.SHUT_WR)
-                    client.recv(1)
-                except (OSError, AssertionError):
-                    pass
+                _read(client, len(SETUP_REQUEST))
+                client.sendall(self.reply)
+                client.shutdown(socket.SHUT_WR)
+                client.recv(1)
+            except (OSError, AssertionError):
+                pass
 
 
 class SlowServer(LocalDisplay):
@@ -122,21 +120,15 @@ class SlowServer(LocalDisplay):
 
     def __enter__(self):
         super().__enter__()
-        threading.Thread(target=self._accept, daemon=True).start()
+        self.serve(self._relay)
         return self
 
-    def _accept(self):
-        while True:
-            try:
-                client = self.listener.accept()[0]
-            except OSError:
-                return
-            self.connections += 1
-            server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-            server.connect(self.upstream)
-            threading.Thread(target=self._pump, args=(client, server, 0), daemon=True).start()
-            threading.Thread(target=self._pump, args=(server, client, self.delay),
-                             daemon=True).start()
+    def _relay(self, client):
+        self.connections += 1
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.connect(self.upstream)
+        threading.Thread(target=self._pump, args=(client, server, 0), daemon=True).start()
+        threading.Thread(target=self._pump, args=(server, client, self.delay), daemon=True).start()
 
     @staticmethod
     def _pump(source, sink, first_delay):
