@@ -512,6 +512,43 @@ TEST_F(MemoEditModelTest, AListenerHearsTheLinesTheListHolds) {
   EXPECT_EQ(MemoLines(), (std::vector<std::string>{"first" + L.substr(4096), "a\tb\x01"}));
 }
 
+// A screen reader that points outside the list hears of no character, and
+// one that asks for a stretch to be shown sees both of its ends.
+TEST_F(MemoEditModelTest, AListenerPointsAndScrollsAsOnScreen) {
+  for (int I = 0; I < 60; ++I) {
+    Memo->Lines()->Add("line " + std::to_string(I));
+  }
+  QCoreApplication::sendPostedEvents();
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  QAccessibleInterface* Account = QAccessible::queryAccessibleInterface(Edit());
+  ASSERT_NE(Account, nullptr);
+  QAccessibleTextInterface* Text = Account->textInterface();
+  ASSERT_NE(Text, nullptr);
+
+  const QPoint Outside = Edit()->viewport()->mapToGlobal(QPoint(-5, -5));
+  EXPECT_EQ(Text->offsetAtPoint(Outside), -1);
+  const QPoint Inside = Edit()->viewport()->mapToGlobal(QPoint(2, 2));
+  EXPECT_EQ(Text->offsetAtPoint(Inside), 0);
+
+  // The stretch starts on the last line in sight and ends a few lines below.
+  const auto InSight = [this](int Offset) {
+    QTextCursor At(Edit()->document());
+    At.setPosition(Offset);
+    return Edit()->viewport()->rect().contains(Edit()->cursorRect(At).center());
+  };
+  const QTextDocument& Document = *Edit()->document();
+  int Last = 0;
+  while (InSight(Document.findBlockByNumber(Last + 1).position())) {
+    ++Last;
+  }
+  const int Start = Document.findBlockByNumber(Last).position();
+  const int End = Document.findBlockByNumber(Last + 4).position();
+  ASSERT_FALSE(InSight(End));
+  Text->scrollToSubstring(Start, End);
+  EXPECT_TRUE(InSight(End)) << "the end of the stretch is shown";
+  EXPECT_TRUE(InSight(Start)) << "and so is its start";
+}
+
 // The last block may be a line though it holds nothing: a line added empty,
 // or a long line whose last piece the user emptied.
 TEST_F(MemoEditModelTest, AnEmptyLastBlockCanBeALine) {
