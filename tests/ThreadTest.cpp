@@ -15,7 +15,7 @@
 
 #include "SyncQueue.h"
 #include "SysUtils.h"
-#include "Windows.h"
+#include "SystemIds.h"
 #include "support/ProbeThread.h"
 #include "support/QueuePump.h"
 #include "support/ThreadState.h"

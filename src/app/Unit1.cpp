@@ -5,7 +5,7 @@
 
 #include "AppIcon.h"
 #include "EnumObjectFamily.h"
-#include "Windows.h"
+#include "SystemIds.h"
 
 TForm1* Form1 = nullptr;
 TSmThread* Worker1 = nullptr;

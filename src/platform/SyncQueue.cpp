@@ -5,18 +5,24 @@
 
 #include <cstdint>
 #include <system_error>
+#include <thread>
 
 TSyncQueue& TSyncQueue::Instance() {
   static TSyncQueue* Queue = new TSyncQueue;
   return *Queue;
 }
 
+namespace {
+
+// The thread that runs the program's static initialisation is its main
+// thread. It is known by its own id: only on Linux does the main thread's
+// system id equal the process id.
+const std::thread::id kMainThread = std::this_thread::get_id();
+
+}  // namespace
+
 bool TSyncQueue::OnMainThread() {
-  // Asked on every Synchronize; a thread's id and the process's never change,
-  // so each is read from the system once.
-  thread_local const pid_t ThreadId = ::gettid();
-  static const pid_t ProcessId = ::getpid();
-  return ThreadId == ProcessId;
+  return std::this_thread::get_id() == kMainThread;
 }
 
 TSyncQueue::TSyncQueue() : FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {

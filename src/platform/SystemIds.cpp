@@ -1,4 +1,4 @@
-#include "Windows.h"
+#include "SystemIds.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <tuple>
 
-#include "Windows.h"
+#include "SystemIds.h"
 #include "support/MainWindow.h"
 
 using Smt::WidgetAs;

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "SystemIds.h"
 #include "Thread.h"
-#include "Windows.h"
 #include "support/ThreadState.h"
 
 class TProbeThread : public TThread {

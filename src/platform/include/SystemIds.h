@@ -4,6 +4,6 @@
 #include <cstdint>
 
 std::uint32_t GetCurrentProcessId();
-// The kernel thread id of the calling thread; the main thread's equals the
-// process id.
+// The system's id of the calling thread. Linux gives the main thread the
+// process id; Windows does not, so nothing may take the two as one.
 std::uint32_t GetCurrentThreadId();

@@ -13,7 +13,8 @@ class TSyncQueue {
   // in it when the process ends never touches freed memory.
   static TSyncQueue& Instance();
 
-  // True on the process's main thread (whose kernel thread id is the pid).
+  // True on the program's main thread, the one that ran its static
+  // initialisation.
   static bool OnMainThread();
 
   // Worker side: queues the method, wakes the main thread and waits until the
