@@ -1,13 +1,10 @@
 #include "Thread.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <new>
+#include <system_error>
 
 #include "SyncQueue.h"
 #include "SysUtils.h"
-#include "ThreadPrivate.h"
+#include "SystemIds.h"
 
 // Tests link a definition of this to make thread creation fail; the program
 // itself has none.
@@ -33,14 +30,17 @@ class THandOverMark {
 
 }  // namespace
 
-TThread::TThread(bool CreateSuspended) {
-  TThreadPrivate& S = *new (FState) TThreadPrivate(CreateSuspended);
+TThread::TThread(bool CreateSuspended) : FState(CreateSuspended) {
+  TThreadPrivate& S = Private();
   int Error = SmtSeamThreadCreateError ? SmtSeamThreadCreateError() : 0;
   if (Error == 0) {
-    Error = ::pthread_create(&S.FHandle, nullptr, &TThread::ThreadStart, this);
+    try {
+      S.FHandle = std::thread(&TThread::ThreadMain, this);
+    } catch (const std::system_error& Failure) {
+      Error = Failure.code().value();
+    }
   }
   if (Error != 0) {
-    S.~TThreadPrivate();
     throw EThread("Thread creation error: " + SysErrorMessage(Error));
   }
   std::unique_lock Lock(S.FLock);
@@ -49,17 +49,6 @@ TThread::TThread(bool CreateSuspended) {
 
 TThread::~TThread() {
   WaitForEnd();
-  Private().~TThreadPrivate();
-}
-
-TThreadPrivate& TThread::Private() {
-  static_assert(sizeof(TThreadPrivate) == StateSize, "StateSize is the state's size");
-  static_assert(alignof(TThreadPrivate) <= StateAlign, "StateAlign is enough for the state");
-  return *std::launder(reinterpret_cast<TThreadPrivate*>(FState));
-}
-
-const TThreadPrivate& TThread::Private() const {
-  return *std::launder(reinterpret_cast<const TThreadPrivate*>(FState));
 }
 
 TThreadState TThread::State() const {
@@ -111,7 +100,7 @@ void TThread::WaitForEnd() {
   }
   // A handle, not the kernel id: a thread that has ended frees its id for
   // another thread before it is joined.
-  if (::pthread_equal(::pthread_self(), S.FHandle)) {
+  if (std::this_thread::get_id() == S.FHandle.get_id()) {
     throw EThread("A thread object cannot be destroyed from its own thread");
   }
   // Only the main thread writes the mark, so only it may read it.
@@ -131,7 +120,7 @@ void TThread::WaitForEnd() {
       S.FWake.wait(Lock, [this] { return Finished(); });
     }
   }
-  ::pthread_join(S.FHandle, nullptr);
+  S.FHandle.join();
   S.FJoined = true;
 }
 
@@ -141,16 +130,11 @@ void TThread::AfterConstruction() {
   }
 }
 
-void* TThread::ThreadStart(void* Self) {
-  static_cast<TThread*>(Self)->ThreadMain();
-  return nullptr;
-}
-
 void TThread::ThreadMain() {
   TThreadPrivate& S = Private();
   {
     std::unique_lock Lock(S.FLock);
-    S.FThreadID = static_cast<std::uint32_t>(::gettid());
+    S.FThreadID = GetCurrentThreadId();
     S.FIdKnown = true;
     S.FWake.notify_all();
     S.WaitWhileSuspended(Lock, TThreadState::Created);
@@ -240,7 +224,7 @@ void TThread::Suspend() {
   }
   S.FSuspended = true;
   ++S.FSuspendCount;
-  if (::gettid() == static_cast<pid_t>(S.FThreadID)) {
+  if (GetCurrentThreadId() == S.FThreadID) {
     S.WaitWhileSuspended(Lock, TThreadState::Idle);
   }
 }

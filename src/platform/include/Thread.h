@@ -9,10 +9,13 @@
 // destruction always gets the thread to its end.
 #pragma once
 
-#include <cstddef>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "System.h"
 
@@ -49,7 +52,38 @@ enum class TThreadState : std::uint8_t {
   Finished,       // its thread has ended
 };
 
-struct TThreadPrivate;
+// The system side of a thread object: its thread, its lock and the flags the
+// lock guards. Its members are the C++ library's, so their sizes are the
+// target's own; only Thread.cpp touches them.
+struct TThreadPrivate {
+  explicit TThreadPrivate(bool CreateSuspended)
+      : FSuspendCount(1), FCreateSuspended(CreateSuspended), FSuspended(true) {}
+
+  // Waits while suspensions are pending, unless termination is requested. A
+  // thread in its run body reads as StoppedAs meanwhile.
+  void WaitWhileSuspended(std::unique_lock<std::mutex>& Lock, TThreadState StoppedAs);
+  // Moves the thread's place from From to To, if it is at From.
+  void Move(TThreadState From, TThreadState To);
+
+  mutable std::mutex FLock;  // guards the suspension count and the flags' changes
+  std::condition_variable FWake;
+  int FSuspendCount;
+  bool FCreateSuspended;
+  std::atomic<bool> FSuspended;
+  std::atomic<bool> FTerminated{false};
+  std::atomic<bool> FFinished{false};
+  std::uint32_t FThreadID = 0;
+  bool FIdKnown = false;
+  bool FJoined = false;
+  // Set while the main thread runs a method this thread handed over, so the
+  // thread waits for the main thread. Main thread only.
+  bool FMainRunsHandOver = false;
+  // Where the thread's own code is; State() adds what the count and the
+  // flags decide but the thread has not yet woken to.
+  TThreadState FPlace = TThreadState::Created;
+  std::thread FHandle;
+  std::exception_ptr FFatalException;
+};
 
 class TThread : public TObject {
  public:
@@ -123,26 +157,15 @@ class TThread : public TObject {
  private:
   friend struct TThreadRoutines;
 
-  static void* ThreadStart(void* Self);
   void ThreadMain();
   void Checkpoint();
   void WaitForEnd();
 
-  TThreadPrivate& Private();
-  const TThreadPrivate& Private() const;
+  TThreadPrivate& Private() { return FState; }
+  const TThreadPrivate& Private() const { return FState; }
 
-  // The system thread, its lock and its flags (ThreadPrivate.h), built in
-  // place: inside the object, so construction allocates nothing that could
-  // fail and a waiting thread sleeps on a word of its own object. Thread.cpp
-  // checks that the size and alignment fit. The size follows the target's
-  // C library: its mutex is 40 bytes on x86-64 and 48 on arm64.
-#if defined(__x86_64__)
-  static constexpr std::size_t StateSize = 120;
-#elif defined(__aarch64__)
-  static constexpr std::size_t StateSize = 128;
-#else
-#error "The thread state's size is known for x86-64 and arm64 only; Thread.cpp tells the size"
-#endif
-  static constexpr std::size_t StateAlign = 8;
-  alignas(StateAlign) std::byte FState[StateSize];
+  // The system thread, its lock and its flags, inside the object, so a
+  // waiting thread sleeps on a word of its own object. Its size is the C++
+  // library's on the target, so the object's size follows the target too.
+  TThreadPrivate FState;
 };
