@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "Dispatch.h"
+#include "DisplayCheck.h"
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
@@ -94,7 +95,7 @@ class DisplayTest : public ::testing::TestWithParam<TDisplayCase> {};
 
 TEST_P(DisplayTest, NeedsADisplayUnlessThePlatformDrawsElsewhere) {
   const TDisplayCase& C = GetParam();
-  EXPECT_EQ(DisplayAvailable(C.Display, C.Wayland, C.Platform), C.Available);
+  EXPECT_EQ(Smt::DisplayAvailable(C.Display, C.Wayland, C.Platform), C.Available);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DisplayTest,

@@ -1,95 +1,36 @@
-#include "Controls.h"
-
-#include <QLineEdit>
+// Controls: bounds, visibility, parents and the tab order, kept here; the
+// desktop's part goes to each control's driver.
 #include <algorithm>
 
-#include "ControlsQt.h"
-#include "Dispatch.h"
-#include "SysUtils.h"
+#include "Controls.h"
+#include "Drivers.h"
 
-using Smt::DeleteQtObject;
-using Smt::FromQt;
-using Smt::ToQt;
-using Smt::TWidgetPeer;
-using Smt::WidgetOf;
+using Smt::TControlDriver;
 
-TComponent::TComponent(TComponent* Owner) : FOwner(Owner) {
-  if (FOwner != nullptr) {
-    FOwner->FComponents.push_back(this);
-  }
+TControlDriver* Smt::DriverOf(const TControl& Control) {
+  return Control.FDriver.get();
 }
 
-TComponent::~TComponent() {
-  DestroyComponents();
-  LeaveOwner();
-}
-
-void TComponent::Destroy() {
-  LeaveOwner();
-  TObject::Destroy();
-}
-
-void TComponent::LeaveOwner() {
-  if (FOwner != nullptr) {
-    TComponent* Owner = FOwner;
-    auto& Siblings = Owner->FComponents;
-    Siblings.erase(std::remove(Siblings.begin(), Siblings.end(), this), Siblings.end());
-    FOwner = nullptr;
-    Owner->ComponentRemoved(this);
-  }
-}
-
-void TComponent::DestroyComponents() {
-  while (!FComponents.empty()) {
-    FComponents.back()->Destroy();
-  }
-}
-
-void TComponent::SetName(const std::string& Name) {
-  if (Name == FName) {
-    return;
-  }
-  if (FOwner != nullptr && !Name.empty() && FOwner->FindComponent(Name) != nullptr) {
-    throw Exception("A component named " + Name + " already exists");
-  }
-  FName = Name;
-}
-
-TComponent* TComponent::FindComponent(const std::string& Name) const {
-  for (TComponent* Component : FComponents) {
-    if (Component->FName == Name) {
-      return Component;
-    }
-  }
-  return nullptr;
-}
-
-Smt::TWidgetPeer& Smt::PeerOf(const TControl& Control) {
-  return *Control.FPeer;
-}
-
-TControl::TControl(TComponent* Owner) : TComponent(Owner), FPeer(std::make_unique<TWidgetPeer>()) {}
+TControl::TControl(TComponent* Owner) : TComponent(Owner) {}
 
 TControl::~TControl() {
   SetParent(nullptr);
-  DestroyWidget();
+  DestroyDriver();
 }
 
-void TControl::DestroyWidget() {
-  QWidget* Widget = FPeer->Widget.data();
-  FPeer->Widget.clear();
-  DeleteQtObject(Widget);
+void TControl::DestroyDriver() {
+  // Whatever the driver's teardown reaches finds the control without one.
+  std::unique_ptr<TControlDriver> Driver = std::move(FDriver);
 }
 
-void TControl::WidgetAttached() {
-  QWidget* Widget = FPeer->Widget.data();
-  Widget->setAttribute(Qt::WA_DeleteOnClose, false);
+void TControl::AttachDriver(std::unique_ptr<TControlDriver> Driver) {
+  FDriver = std::move(Driver);
   ApplyBounds();
 }
 
 void TControl::ApplyBounds() {
-  if (QWidget* Widget = FPeer->Widget.data()) {
-    Widget->setGeometry(FLeft, FTop, FWidth, FHeight);
+  if (FDriver != nullptr) {
+    FDriver->SetBounds(FLeft, FTop, FWidth, FHeight);
   }
 }
 
@@ -107,8 +48,8 @@ void TControl::SetVisible(bool Visible) {
 }
 
 void TControl::ApplyVisible() {
-  if (QWidget* Widget = FPeer->Widget.data(); Widget != nullptr && FParent != nullptr) {
-    Widget->setVisible(FVisible);
+  if (FDriver != nullptr && FParent != nullptr) {
+    FDriver->SetVisible(FVisible);
   }
 }
 
@@ -120,25 +61,22 @@ void TControl::SetParent(TWinControl* Parent) {
     TWinControl* Old = FParent;
     Old->RemoveControl(this);
     FParent = nullptr;
-    if (QWidget* Widget = FPeer->Widget.data()) {
-      Widget->hide();
-      Widget->setParent(nullptr);
+    if (FDriver != nullptr) {
+      FDriver->SetParent(nullptr);
     }
     Old->UpdateFocusChain();
   }
   if (Parent != nullptr) {
     FParent = Parent;
     Parent->InsertControl(this);
-    QWidget* Widget = FPeer->Widget.data();
-    QWidget* ParentWidget = WidgetOf(*Parent);
-    if (Widget != nullptr && ParentWidget != nullptr) {
-      Widget->setParent(ParentWidget);
+    if (FDriver != nullptr && Parent->FDriver != nullptr &&
+        FDriver->SetParent(Parent->FDriver.get())) {
       // An edit made at run time has no caption to be announced by.
-      if (Widget->accessibleName().isEmpty() && qobject_cast<QLineEdit*>(Widget) != nullptr) {
-        Widget->setAccessibleName(ParentWidget->accessibleName());
+      if (NamedByParent() && FDriver->AccessibleName().empty()) {
+        FDriver->SetAccessibleName(Parent->FDriver->AccessibleName());
       }
       ApplyBounds();
-      // Qt shows a child added to a visible parent only when told to.
+      // A child added to a visible parent shows only when told to.
       ApplyVisible();
     }
     Parent->UpdateFocusChain();
@@ -146,18 +84,12 @@ void TControl::SetParent(TWinControl* Parent) {
 }
 
 std::string TControl::AccessibleName() const {
-  QWidget* Widget = FPeer->Widget.data();
-  return Widget != nullptr ? FromQt(Widget->accessibleName()) : std::string();
+  return FDriver != nullptr ? FDriver->AccessibleName() : std::string();
 }
 
 void TControl::SetAccessibleName(const std::string& Name) {
-  if (QWidget* Widget = FPeer->Widget.data()) {
-    Widget->setAccessibleName(ToQt(Name));
-    // An editable list takes the focus in its text field, which is what a
-    // screen reader then announces.
-    for (auto* Field : Widget->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
-      Field->setAccessibleName(ToQt(Name));
-    }
+  if (FDriver != nullptr) {
+    FDriver->SetAccessibleName(Name);
   }
 }
 
@@ -223,16 +155,16 @@ void TWinControl::UpdateFocusChain() {
   }
   std::vector<TControl*> Stops;
   Root->CollectTabStops(Stops);
-  QWidget* Previous = nullptr;
+  TControlDriver* Previous = nullptr;
   for (TControl* Control : Stops) {
-    QWidget* Widget = WidgetOf(*Control);
-    if (Widget == nullptr || !(Widget->focusPolicy() & Qt::TabFocus)) {
+    TControlDriver* Driver = Control->FDriver.get();
+    if (Driver == nullptr || !Driver->TakesTabFocus()) {
       continue;
     }
     if (Previous != nullptr) {
-      QWidget::setTabOrder(Previous, Widget);
+      Driver->FollowInTabOrder(*Previous);
     }
-    Previous = Widget;
+    Previous = Driver;
   }
 }
 

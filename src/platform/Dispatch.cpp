@@ -1,6 +1,5 @@
 #include "Dispatch.h"
 
-#include <QWidget>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -8,10 +7,6 @@
 namespace Smt {
 
 namespace {
-
-// The innermost open scope of this thread; each scope links to the one it is
-// nested in.
-thread_local TDispatchScope* GInnermostScope = nullptr;
 
 // Read and written on the main thread only.
 TErrorSink& Sink() {
@@ -57,50 +52,6 @@ void DispatchEvent(const TNotifyEvent& Handler, TObject* Sender) {
     Report(Exception(E.what()));
   } catch (...) {
     Report(Exception("Unknown exception"));
-  }
-}
-
-TDispatchScope::TDispatchScope(QObject* Object) : FObject(Object), FOuter(GInnermostScope) {
-  GInnermostScope = this;
-}
-
-TDispatchScope::~TDispatchScope() {
-  GInnermostScope = FOuter;
-}
-
-bool TDispatchScope::Covers(const QObject* Object) {
-  for (const TDispatchScope* Scope = GInnermostScope; Scope != nullptr; Scope = Scope->FOuter) {
-    for (const QObject* Inner = Scope->FObject.data(); Inner != nullptr; Inner = Inner->parent()) {
-      if (Inner == Object) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-void DispatchWidgetEvent(QObject* Object, const TNotifyEvent& Handler, TObject* Sender) {
-  const TDispatchScope Scope(Object);
-  DispatchEvent(Handler, Sender);
-}
-
-void DeleteQtObject(QObject* Object) {
-  if (Object == nullptr) {
-    return;
-  }
-  if (TDispatchScope::Covers(Object)) {
-    // Until it goes, what it or a child of it still emits would reach the
-    // handlers of controls that are gone already.
-    Object->blockSignals(true);
-    for (QObject* Child : Object->findChildren<QObject*>()) {
-      Child->blockSignals(true);
-    }
-    if (auto* Widget = qobject_cast<QWidget*>(Object)) {
-      Widget->hide();
-    }
-    Object->deleteLater();
-  } else {
-    delete Object;
   }
 }
 

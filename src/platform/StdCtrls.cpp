@@ -1,51 +1,26 @@
 // The label, the button and the edit.
 #include "StdCtrls.h"
 
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <limits>
-
 #include "ComponentKind.h"
-#include "ControlsQt.h"
-#include "Dispatch.h"
-#include "PasteGuard.h"
-#include "SysUtils.h"
+#include "Drivers.h"
 
-using Smt::DispatchWidgetEvent;
-using Smt::FromQt;
-using Smt::GuardPaste;
-using Smt::ToQt;
-using Smt::WidgetAs;
+using Smt::Backend;
+using Smt::TCaptionDriver;
+using Smt::TEditDriver;
+using Smt::TLabelDriver;
 
 namespace {
 
-// Plain push buttons are pressed by Space and, as on the desktop the system
-// comes from, also by Enter while they have the focus.
-class TQtButton : public QPushButton {
- protected:
-  void keyPressEvent(QKeyEvent* Event) override {
-    // The keypad's Enter comes with the keypad modifier.
-    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) &&
-        (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-      click();
-      return;
-    }
-    QPushButton::keyPressEvent(Event);
-  }
-};
-
-Qt::Alignment QtAlignment(TAlignment Alignment) {
+TLabelDriver::TAlign AlignOf(TAlignment Alignment) {
   switch (Alignment) {
     case taCenter:
-      return Qt::AlignHCenter | Qt::AlignTop;
+      return TLabelDriver::TAlign::Center;
     case taRightJustify:
-      return Qt::AlignRight | Qt::AlignTop;
+      return TLabelDriver::TAlign::Right;
     case taLeftJustify:
       break;
   }
-  return Qt::AlignLeft | Qt::AlignTop;
+  return TLabelDriver::TAlign::Left;
 }
 
 }  // namespace
@@ -65,26 +40,18 @@ SMT_REGISTER_KIND(TButton, {PropertyOf<&TButton::SetCaption>("Caption")},
 SMT_REGISTER_KIND(TEdit, {PropertyOf<&TEdit::SetText>("Text")});
 
 TLabel::TLabel(TComponent* Owner) : TControl(Owner) {
-  auto* Label = new QLabel;
-  Label->setTextFormat(Qt::PlainText);
-  Label->setAlignment(QtAlignment(FAlignment));
-  FPeer->Widget = Label;
-  WidgetAttached();
+  AttachDriver(Backend().CreateLabel(*this));
 }
 
 void TLabel::SetCaption(const std::string& Caption) {
   FCaption = Caption;
-  if (auto* Label = WidgetAs<QLabel>(*this)) {
-    Label->setText(ToQt(Caption));
-  }
+  DriverAs<TLabelDriver>()->SetCaption(Caption);
   FitText();
 }
 
 void TLabel::SetAlignment(TAlignment Alignment) {
   FAlignment = Alignment;
-  if (auto* Label = WidgetAs<QLabel>(*this)) {
-    Label->setAlignment(QtAlignment(Alignment));
-  }
+  DriverAs<TLabelDriver>()->SetAlign(AlignOf(Alignment));
 }
 
 void TLabel::SetAutoSize(bool AutoSize) {
@@ -94,61 +61,40 @@ void TLabel::SetAutoSize(bool AutoSize) {
 
 void TLabel::SetWordWrap(bool WordWrap) {
   FWordWrap = WordWrap;
-  if (auto* Label = WidgetAs<QLabel>(*this)) {
-    Label->setWordWrap(WordWrap);
-  }
+  DriverAs<TLabelDriver>()->SetWordWrap(WordWrap);
   FitText();
 }
 
 void TLabel::FitText() {
-  auto* Label = WidgetAs<QLabel>(*this);
-  if (!FAutoSize || Label == nullptr) {
+  if (!FAutoSize) {
     return;
   }
   // A wrapping label keeps its width and takes the height of its lines.
-  const QSize Size = FWordWrap ? QSize(FWidth, Label->heightForWidth(FWidth)) : Label->sizeHint();
-  SetBounds(FLeft, FTop, Size.width(), Size.height());
+  if (const auto Size = DriverAs<TLabelDriver>()->TextSize(FWordWrap ? FWidth : -1)) {
+    SetBounds(FLeft, FTop, FWordWrap ? FWidth : Size->Width, Size->Height);
+  }
 }
 
 TButton::TButton(TComponent* Owner) : TWinControl(Owner) {
-  auto* Button = new TQtButton;
-  Button->setAutoDefault(false);
-  Button->setFocusPolicy(Qt::StrongFocus);
-  QObject::connect(Button, &QPushButton::clicked, Button,
-                   [this, Button] { DispatchWidgetEvent(Button, OnClick, this); });
-  FPeer->Widget = Button;
-  WidgetAttached();
+  AttachDriver(Backend().CreateButton(*this));
 }
 
 std::string TButton::Caption() const {
-  auto* Button = WidgetAs<QPushButton>(*this);
-  return Button != nullptr ? FromQt(Button->text()) : std::string();
+  return DriverAs<TCaptionDriver>()->Caption();
 }
 
 void TButton::SetCaption(const std::string& Caption) {
-  if (auto* Button = WidgetAs<QPushButton>(*this)) {
-    Button->setText(ToQt(Caption));
-  }
+  DriverAs<TCaptionDriver>()->SetCaption(Caption);
 }
 
 TEdit::TEdit(TComponent* Owner) : TWinControl(Owner) {
-  auto* Edit = new QLineEdit;
-  // An edit holds text of any length, not the toolkit's default maximum.
-  Edit->setMaxLength(std::numeric_limits<int>::max());
-  GuardPaste(Edit);
-  FPeer->Widget = Edit;
-  WidgetAttached();
+  AttachDriver(Backend().CreateEdit(*this));
 }
 
 std::string TEdit::Text() const {
-  auto* Edit = WidgetAs<QLineEdit>(*this);
-  return Edit != nullptr ? FromQt(Edit->text()) : std::string();
+  return DriverAs<TEditDriver>()->Text();
 }
 
 void TEdit::SetText(const std::string& Text) {
-  auto* Edit = WidgetAs<QLineEdit>(*this);
-  const QString New = ToQt(Text);
-  if (Edit != nullptr && Edit->text() != New) {
-    Edit->setText(New);
-  }
+  DriverAs<TEditDriver>()->SetText(Text);
 }

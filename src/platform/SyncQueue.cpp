@@ -1,10 +1,5 @@
 #include "SyncQueue.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cstdint>
-#include <system_error>
 #include <thread>
 
 TSyncQueue& TSyncQueue::Instance() {
@@ -25,11 +20,7 @@ bool TSyncQueue::OnMainThread() {
   return std::this_thread::get_id() == kMainThread;
 }
 
-TSyncQueue::TSyncQueue() : FWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-  if (FWakeFd < 0) {
-    throw std::system_error(errno, std::generic_category(), "eventfd");
-  }
-}
+TSyncQueue::TSyncQueue() = default;
 
 void TSyncQueue::Call(const std::function<void()>& Method) {
   TRequest Request{&Method, nullptr};
@@ -39,9 +30,7 @@ void TSyncQueue::Call(const std::function<void()>& Method) {
   // taking the lock, does not put it straight back to sleep.
   Lock.unlock();
   FMainWake.notify_one();
-  const std::uint64_t One = 1;
-  // A full counter still leaves the fd readable, so a failed write is harmless.
-  [[maybe_unused]] ssize_t Written = ::write(FWakeFd, &One, sizeof One);
+  FWake.Raise();
   Lock.lock();
   FRequestDone.wait(Lock, [&] { return Request.Done; });
   Lock.unlock();
@@ -104,6 +93,5 @@ void TSyncQueue::Signal(const std::function<void()>& Change) {
 }
 
 void TSyncQueue::AcknowledgeWake() {
-  std::uint64_t Count;
-  [[maybe_unused]] ssize_t Read = ::read(FWakeFd, &Count, sizeof Count);
+  FWake.Acknowledge();
 }

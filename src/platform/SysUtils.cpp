@@ -1,8 +1,8 @@
 #include "SysUtils.h"
 
 #include <chrono>
-#include <cstring>
-#include <ctime>
+
+#include "SystemServices.h"
 
 namespace {
 
@@ -19,12 +19,9 @@ TDateTime DateTimeFromUnixMs(std::int64_t UnixMs) {
     Ms += 1000;
     Seconds -= 1;
   }
-  std::time_t T = static_cast<std::time_t>(Seconds);
-  std::tm Local{};
-  localtime_r(&T, &Local);
   // Shift into local time, then split into whole days and the day's fraction
   // so the fraction carries no error from the large day count.
-  const std::int64_t LocalSeconds = Seconds + Local.tm_gmtoff;
+  const std::int64_t LocalSeconds = Seconds + Smt::UtcOffsetSeconds(Seconds);
   std::int64_t Days = LocalSeconds / 86400;
   std::int64_t SecondOfDay = LocalSeconds % 86400;
   if (SecondOfDay < 0) {
@@ -49,8 +46,5 @@ std::string IntToStr(std::int64_t Value) {
 }
 
 std::string SysErrorMessage(int ErrorCode) {
-  char Buffer[256];
-  // GNU strerror_r may return a static string instead of filling the buffer.
-  const char* Text = strerror_r(ErrorCode, Buffer, sizeof Buffer);
-  return Text;
+  return Smt::SystemErrorText(ErrorCode);
 }

@@ -26,7 +26,7 @@ inline bool PumpUntil(const std::function<bool()>& Done,
     }
     // Conditions that change off the main thread (a flag set by a worker)
     // raise no wake-up, so the wait is sliced.
-    pollfd Fd{Queue.WakeFd(), POLLIN, 0};
+    pollfd Fd{static_cast<int>(Queue.WakeHandle()), POLLIN, 0};
     ::poll(&Fd, 1, 2);
   }
 }

@@ -1,7 +1,8 @@
 // Components, controls and the class references they are made by.
 //
-// Each control wraps one Qt widget; the widget type stays in the platform's
-// .cpp files. Controls are touched on the main thread only.
+// Each control keeps its portable state and hands the desktop's part to a
+// driver made by the backend; no desktop type appears here. Controls are
+// touched on the main thread only.
 #pragma once
 
 #include <memory>
@@ -15,10 +16,10 @@ class TComponent;
 class TControl;
 class TWinControl;
 
-// The platform's hold on a control's widget; the application never sees it.
+// The desktop's part of a control; the application never sees it.
 namespace Smt {
-struct TWidgetPeer;
-TWidgetPeer& PeerOf(const TControl& Control);
+class TControlDriver;
+TControlDriver* DriverOf(const TControl& Control);
 }  // namespace Smt
 
 // An object with an owner and a name. The owner destroys the components it
@@ -87,27 +88,34 @@ class TControl : public TComponent {
   virtual bool TabStop() const { return true; }
 
  protected:
-  // Called by the derived class after it made its widget; the bounds and
-  // visibility recorded so far are applied to it.
-  void WidgetAttached();
-  // Deletes the widget now; derived classes whose widget signals reach their
+  // Called by the derived class with the driver the backend made for it; the
+  // bounds recorded so far are applied to it.
+  void AttachDriver(std::unique_ptr<Smt::TControlDriver> Driver);
+  // Ends the driver now; derived classes whose driver calls back into their
   // own members call this first in their destructor.
-  void DestroyWidget();
-  virtual void ApplyBounds();
-  // Shows or hides the widget as Visible says; a widget without a parent is
+  void DestroyDriver();
+  template <class D>
+  D* DriverAs() const {
+    return static_cast<D*>(FDriver.get());
+  }
+  // Whether, unnamed, the control is announced by its parent's name: an edit
+  // shows no caption of its own.
+  virtual bool NamedByParent() const { return false; }
+  void ApplyBounds();
+  // Shows or hides the control as Visible says; one without a parent is
   // left alone, since it would become a window of its own.
   virtual void ApplyVisible();
 
-  std::unique_ptr<Smt::TWidgetPeer> FPeer;
   int FLeft = 0;
   int FTop = 0;
   int FWidth = 0;
   int FHeight = 0;
 
  private:
-  friend Smt::TWidgetPeer& Smt::PeerOf(const TControl& Control);
+  friend Smt::TControlDriver* Smt::DriverOf(const TControl& Control);
   friend class TWinControl;
 
+  std::unique_ptr<Smt::TControlDriver> FDriver;
   TWinControl* FParent = nullptr;
   bool FVisible = true;
 };

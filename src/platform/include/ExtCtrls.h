@@ -20,7 +20,9 @@ class TPanel : public TWinControl {
   void SetCaption(const std::string& Caption);
 };
 
-struct TTimerPeer;
+namespace Smt {
+class TTimerDriver;
+}  // namespace Smt
 
 // Ticks through the main thread's loop while enabled with a non-zero
 // interval. Ticks that fall due while the main thread is busy do not pile up.
@@ -44,10 +46,9 @@ class TTimer : public TComponent {
   TNotifyEvent OnTimer;
 
  private:
-  friend struct TTimerPeer;
   void UpdateTimer();
 
-  std::unique_ptr<TTimerPeer> FPeer;
+  std::unique_ptr<Smt::TTimerDriver> FDriver;
   bool FEnabled = true;
   uint32_t FInterval = 1000;
 };

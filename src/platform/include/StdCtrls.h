@@ -56,6 +56,9 @@ class TEdit : public TWinControl {
   std::string Text() const;
   // Setting the text it already shows leaves the edit untouched.
   void SetText(const std::string& Text);
+
+ protected:
+  bool NamedByParent() const override { return true; }
 };
 
 // A multi-line edit whose line list keeps every character it is given; the
@@ -66,7 +69,7 @@ class TMemo : public TWinControl {
   ~TMemo() override;
   static TComponentClass ClassRef();
 
-  TStrings* Lines() const { return FLines.get(); }
+  TStrings* Lines() const { return FLines; }
   // Removes the whole text, whatever the user typed included.
   void Clear();
 
@@ -76,7 +79,7 @@ class TMemo : public TWinControl {
   void SetWordWrap(bool WordWrap);
 
  private:
-  std::unique_ptr<TStrings> FLines;
+  TStrings* FLines = nullptr;  // the driver's
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;
 };

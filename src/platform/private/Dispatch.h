@@ -1,9 +1,7 @@
-// The one way a handler is called (clicks, combo choices, timer ticks), the
-// scope that keeps what raised it alive meanwhile, and how what escapes it is
-// reported.
+// The one way a handler is called (clicks, combo choices, timer ticks), and
+// how what escapes it is reported.
 #pragma once
 
-#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -26,33 +24,5 @@ void SetErrorSink(TErrorSink Sink);
 // The error box's text: the message, with a full stop added when its last
 // character's code comes after '.'.
 std::string ErrorBoxText(const std::string& Message);
-
-// Open while a handler for one of Object's events runs. Deleting Object, or a
-// parent it stands in, then only hides it and schedules its deletion, since
-// the toolkit is still inside Object's event. Scopes nest (a modal box inside
-// a handler may dispatch the same object again) and live on the stack of the
-// thread that dispatches.
-class TDispatchScope {
- public:
-  explicit TDispatchScope(QObject* Object);
-  ~TDispatchScope();
-  TDispatchScope(const TDispatchScope&) = delete;
-  TDispatchScope& operator=(const TDispatchScope&) = delete;
-
-  // Whether Object, or one of its children at any depth, is being dispatched
-  // on this thread.
-  static bool Covers(const QObject* Object);
-
- private:
-  QPointer<QObject> FObject;  // the handler may delete it by other means
-  TDispatchScope* FOuter;
-};
-
-// Dispatches Handler for an event of Object (a control's widget, a timer's
-// peer) inside a scope for Object.
-void DispatchWidgetEvent(QObject* Object, const TNotifyEvent& Handler, TObject* Sender);
-
-// Deletes an object now, or later if one of its events is being dispatched.
-void DeleteQtObject(QObject* Object);
 
 }  // namespace Smt

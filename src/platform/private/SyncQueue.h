@@ -2,10 +2,13 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
+
+#include "WakeSignal.h"
 
 class TSyncQueue {
  public:
@@ -35,9 +38,10 @@ class TSyncQueue {
   // Makes Change under the queue's lock and wakes a RunUntil wait.
   void Signal(const std::function<void()>& Change);
 
-  // An eventfd that becomes readable when a request is queued; the
-  // application's loop watches it. Drain it with AcknowledgeWake.
-  int WakeFd() const { return FWakeFd; }
+  // Becomes ready when a request is queued (on POSIX systems a descriptor
+  // turns readable); the application's loop watches it. Reset it with
+  // AcknowledgeWake.
+  std::intptr_t WakeHandle() const { return FWake.Handle(); }
   void AcknowledgeWake();
 
  private:
@@ -54,5 +58,5 @@ class TSyncQueue {
   std::condition_variable FRequestDone;  // workers wait here
   std::condition_variable FMainWake;     // the main thread's RunUntil waits here
   std::deque<TRequest*> FPending;
-  int FWakeFd;
+  Smt::TWakeSignal FWake;
 };

@@ -1,10 +1,7 @@
-// Start-up without a display, and the end of the process.
-#include <cstdio>
-#include <cstdlib>
+// Whether a display can be opened at all.
 #include <string_view>
 
 #include "DisplayCheck.h"
-#include "Forms.h"
 
 namespace {
 
@@ -25,18 +22,13 @@ bool NeedsNoDisplay(std::string_view Name) {
 
 }  // namespace
 
-bool DisplayAvailable(const char* Display, const char* WaylandDisplay, const char* QpaPlatform) {
-  if (IsSet(QpaPlatform)) {
-    for (std::string_view Entry : Smt::PlatformEntries(QpaPlatform)) {
-      if (NeedsNoDisplay(Smt::PlatformName(Entry))) {
-        return true;
-      }
+bool Smt::DisplayAvailable(const char* Display, const char* WaylandDisplay,
+                           const char* QpaPlatform) {
+  const std::string Platforms = Smt::PlatformOrder(QpaPlatform, Display);
+  for (std::string_view Entry : Smt::PlatformEntries(Platforms)) {
+    if (NeedsNoDisplay(Smt::PlatformName(Entry))) {
+      return true;
     }
   }
   return IsSet(Display) || IsSet(WaylandDisplay);
-}
-
-void Halt(int ExitCode) {
-  std::fflush(nullptr);
-  std::_Exit(ExitCode);
 }

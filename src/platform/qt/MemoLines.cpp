@@ -7,11 +7,9 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "ControlsQt.h"
-#include "FreedMemory.h"
 #include "MemoViewPlace.h"
-#include "StdCtrls.h"
 #include "SysUtils.h"
+#include "SystemServices.h"
 
 using Smt::LastBlockIsLine;
 using Smt::LineAt;
@@ -20,7 +18,6 @@ using Smt::ReleaseFreedMemory;
 using Smt::TAddedLine;
 using Smt::TShownBlocks;
 using Smt::TViewPlace;
-using Smt::WidgetAs;
 
 // Tests link a definition of this to make appending a line fail; the program
 // itself has none.
@@ -33,7 +30,7 @@ constexpr qsizetype kLargeText = 1 << 18;
 
 }  // namespace
 
-TMemoLines::TMemoLines(TMemo& Memo) : FMemo(Memo), FDocument(new QTextDocument) {
+TMemoLines::TMemoLines() : FDocument(new QTextDocument) {
   FDocument->setDocumentLayout(new QPlainTextDocumentLayout(FDocument));
   FDocument->setUndoRedoEnabled(false);
 }
@@ -42,6 +39,11 @@ TMemoLines::~TMemoLines() {
   if (FDocument != nullptr && FDocument->parent() == nullptr) {
     delete FDocument.data();
   }
+}
+
+void TMemoLines::ShowIn(QPlainTextEdit* View) {
+  FView = View;
+  View->setDocument(FDocument);
 }
 
 void TMemoLines::LeaveDocumentTo(QObject* Widget) {
@@ -68,7 +70,7 @@ void TMemoLines::Clear() {
   FPending.Clear();
   FPendingLines.clear();
   FProgrammatic = true;
-  if (QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo)) {
+  if (QPlainTextEdit* Edit = FView.data()) {
     Edit->clear();
   } else {
     FDocument->clear();
@@ -173,7 +175,7 @@ void TMemoLines::Flush() {
     return;
   }
   FProgrammatic = true;
-  QPlainTextEdit* Edit = WidgetAs<QPlainTextEdit>(FMemo);
+  QPlainTextEdit* Edit = FView.data();
   QTextDocument& Document = *FDocument;
   QTextCursor Cursor(&Document);
   Cursor.movePosition(QTextCursor::End);

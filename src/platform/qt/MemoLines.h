@@ -1,5 +1,5 @@
-// A memo's line list, kept in the document its widget shows. Only the
-// platform's .cpp files include this.
+// A memo's line list, kept in the document its widget shows. Only the Qt
+// backend's files include this.
 #pragma once
 
 #include <QObject>
@@ -11,9 +11,9 @@
 #include "Classes.h"
 #include "MemoText.h"
 
+class QPlainTextEdit;
 class QTextCursor;
 class QTextDocument;
-class TMemo;
 
 // The document holds the lines; the list reads them back from it. A line the
 // document would not give back exactly (bytes that are not UTF-8) is kept
@@ -24,10 +24,13 @@ class TMemo;
 // changes nothing.
 class TMemoLines : public TStrings {
  public:
-  explicit TMemoLines(TMemo& Memo);
+  TMemoLines();
   ~TMemoLines() override;
 
   QTextDocument& Document() { return *FDocument; }
+  // The view shows the lines' document; the list keeps its view's place
+  // while lines come.
+  void ShowIn(QPlainTextEdit* View);
   // A widget that is deleted after the list takes the document along.
   void LeaveDocumentTo(QObject* Widget);
 
@@ -60,7 +63,7 @@ class TMemoLines : public TStrings {
 
   void ReadIndex();
 
-  TMemo& FMemo;
+  QPointer<QPlainTextEdit> FView;
   QPointer<QTextDocument> FDocument;
   QObject FFlushes;  // the context of the queued flush, gone with the list
   Smt::TLineIndex FIndex;

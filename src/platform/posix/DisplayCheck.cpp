@@ -17,7 +17,6 @@
 #include <thread>
 #include <utility>
 
-#include "Forms.h"
 #include "WaylandProbe.h"
 
 namespace Smt {
@@ -150,32 +149,12 @@ TX11Outcome ConnectX11(const std::string& Display) {
 
 }  // namespace
 
-std::string_view DefaultPlatforms(const char* Display) {
-  return IsSet(Display) ? "xcb;wayland" : "wayland;xcb";
-}
-
-std::vector<std::string_view> PlatformEntries(std::string_view Value) {
-  std::vector<std::string_view> Entries;
-  while (!Value.empty()) {
-    const std::size_t End = Value.find(';');
-    if (const std::string_view Entry = Value.substr(0, End); !PlatformName(Entry).empty()) {
-      Entries.push_back(Entry);
-    }
-    Value = End == std::string_view::npos ? std::string_view() : Value.substr(End + 1);
-  }
-  return Entries;
-}
-
-std::string_view PlatformName(std::string_view Entry) {
-  return Entry.substr(0, Entry.find(':'));
-}
-
 TDisplayCheck::TDisplayCheck(const std::string& ProgramName) {
   const char* Display = std::getenv("DISPLAY");
   const char* Wayland = std::getenv("WAYLAND_DISPLAY");
   const char* Chosen = std::getenv("QT_QPA_PLATFORM");
   FChosen = IsSet(Chosen) ? Chosen : "";
-  const std::string_view Platforms = IsSet(Chosen) ? FChosen : DefaultPlatforms(Display);
+  const std::string Platforms = PlatformOrder(Chosen, Display);
   const std::vector<std::string_view> Entries = PlatformEntries(Platforms);
   const auto Tries = [&](TKind Kind) {
     return std::any_of(Entries.begin(), Entries.end(), [Kind](std::string_view Entry) {
@@ -186,7 +165,7 @@ TDisplayCheck::TDisplayCheck(const std::string& ProgramName) {
     // A platform that needs no display or that this check does not know, or
     // a compositor connection handed down ready-made: the toolkit decides.
     FUsable = true;
-    FPlatform = IsSet(Chosen) ? std::string() : std::string(Platforms);
+    FPlatform = IsSet(Chosen) ? std::string() : Platforms;
     return;
   }
   // With neither display named the toolkit finds none, whatever socket it

@@ -5,8 +5,9 @@
 
 #include <chrono>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "PlatformOrder.h"
 
 struct xcb_connection_t;
 
@@ -16,14 +17,10 @@ namespace Smt {
 // as not answering.
 inline constexpr std::chrono::seconds kDisplayAnswerWait{5};
 
-// The platforms tried where QT_QPA_PLATFORM names none: X11 first where
-// DISPLAY is set, which the toolkit's own order would not be.
-std::string_view DefaultPlatforms(const char* Display);
-
-// The entries of a QT_QPA_PLATFORM value, "name:options" separated by ';',
-// in the order they are tried; those without a name left out.
-std::vector<std::string_view> PlatformEntries(std::string_view Value);
-std::string_view PlatformName(std::string_view Entry);
+// Whether the toolkit can open windows with this environment: a display
+// (DISPLAY or WAYLAND_DISPLAY) or a platform that needs none (QT_QPA_PLATFORM
+// offscreen, minimal, vnc, ...). Null means unset.
+bool DisplayAvailable(const char* Display, const char* WaylandDisplay, const char* QpaPlatform);
 
 class TDisplayCheck {
  public:
