@@ -1,6 +1,7 @@
 // The core's questions to the system, answered by Linux and its C library.
 #include "SystemServices.h"
 
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <climits>
@@ -13,6 +14,14 @@
 #endif
 
 namespace Smt {
+
+std::uint32_t ProcessId() {
+  return static_cast<std::uint32_t>(::getpid());
+}
+
+std::uint32_t ThreadId() {
+  return static_cast<std::uint32_t>(::gettid());
+}
 
 std::string ExecutableName() {
   char Path[PATH_MAX];

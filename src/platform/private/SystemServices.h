@@ -7,6 +7,10 @@
 
 namespace Smt {
 
+// The system's ids of this process and of the calling thread.
+std::uint32_t ProcessId();
+std::uint32_t ThreadId();
+
 // The executable's file name without its directory.
 std::string ExecutableName();
 
