@@ -10,8 +10,18 @@ option(SMT_WERROR "Treat warnings in the project's own code as errors" OFF)
 if(SMT_WERROR)
   add_compile_options(-Werror)
 endif()
-add_link_options(-no-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+if(WIN32)
+  # The same fixed base on Windows: without a dynamic base the loader keeps
+  # it, and at mingw's default base (0x140000000) the records' 32-bit cells
+  # do not link at all. The C and C++ run-times are linked in, so the
+  # program imports only the system's DLLs; the stack protector brings its
+  # own library in.
+  add_link_options(-static -fstack-protector-strong -Wl,--image-base=0x400000 -Wl,--disable-dynamicbase
+                   -Wl,--disable-high-entropy-va -Wl,--nxcompat)
+else()
+  add_link_options(-no-pie -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()
 
 # _FORTIFY_SOURCE needs the optimiser.
 add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)

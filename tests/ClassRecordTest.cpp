@@ -9,8 +9,8 @@
 #include "SysUtils.h"
 #include "Thread.h"
 #include "support/FixtureRecord.h"
-#include "support/MemoryMap.h"
 #include "support/QueuePump.h"
+#include "support/SystemView.h"
 
 namespace {
 

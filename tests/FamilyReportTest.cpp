@@ -9,8 +9,8 @@
 #include "ClassRecord.h"
 #include "EnumObjectFamily.h"
 #include "SmThreadUnit.h"
-#include "support/MemoryMap.h"
 #include "support/ReportOracle.h"
+#include "support/SystemView.h"
 
 namespace {
 

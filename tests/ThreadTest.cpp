@@ -1,7 +1,5 @@
 // The thread facility: every operation in every state of a thread's life.
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <cstdlib>
 
 #include <atomic>
@@ -18,7 +16,7 @@
 #include "SystemIds.h"
 #include "support/ProbeThread.h"
 #include "support/QueuePump.h"
-#include "support/ThreadState.h"
+#include "support/SystemView.h"
 #include "support/Watchdog.h"
 
 namespace {
@@ -260,7 +258,7 @@ TEST(ThreadFacility, IdIsTheKernelThreadIdKnownAtConstruction) {
   auto T = MakeIn(TThreadState::Created);
   const std::uint32_t Id = T->ThreadID();
   EXPECT_NE(Id, GetCurrentThreadId());
-  EXPECT_TRUE(std::ifstream("/proc/self/task/" + std::to_string(Id) + "/stat").good());
+  EXPECT_TRUE(SystemThreadExists(Id));
   T->Resume();
   ASSERT_TRUE(PumpUntil([&] { return T->Passes == 1; }));
   EXPECT_EQ(T->IdSeenInside, Id);
@@ -306,10 +304,9 @@ TEST(ThreadFacility, ADerivedConstructorThatThrowsEndsTheThread) {
   EXPECT_THROW((void)new TFailing(TerminateRuns, Id), std::runtime_error);
   EXPECT_EQ(TerminateRuns, 1);
   ASSERT_NE(Id, 0u);
-  // The join returns once the thread has left its code; the kernel drops the
-  // task a moment later (under an emulator, many moments later).
-  const std::string Task = "/proc/self/task/" + std::to_string(Id) + "/stat";
-  EXPECT_TRUE(WaitUntil([&] { return !std::ifstream(Task).good(); }))
+  // The join returns once the thread has left its code; the system drops the
+  // thread a moment later (under an emulator, many moments later).
+  EXPECT_TRUE(WaitUntil([&] { return !SystemThreadExists(Id); }))
       << "the system thread is still there";
   EXPECT_EQ(Queue().PendingCount(), 0u);
 }
@@ -539,7 +536,7 @@ TEST(Synchronize, EachThreadsRequestsStayInOrderUnderContention) {
 }
 
 // A program started with its standard input closed gets descriptor 0 for the
-// queue's wake-up; that is a descriptor like any other.
+// queue's wake-up where that is a descriptor; it is one like any other.
 TEST(SynchronizeDeathTest, QueueWorksWhenStartedWithStandardInputClosed) {
   if (std::getenv("SMT_EMULATOR") != nullptr) {
     GTEST_SKIP() << "the test starts its own program again, which only the kernel can run "
@@ -549,7 +546,7 @@ TEST(SynchronizeDeathTest, QueueWorksWhenStartedWithStandardInputClosed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        ::close(0);
+        CloseStandardInput();
         std::vector<std::string> Log;
         auto* T = new TOrderThread(Log, "a", 1);
         T->Resume();
@@ -600,7 +597,7 @@ class TEndingGate {
   bool Left() const { return FLeft.load(); }
 
   void Pass() {
-    if (FHeld.load() != static_cast<std::uint32_t>(::gettid())) {
+    if (FHeld.load() != GetCurrentThreadId()) {
       return;
     }
     std::unique_lock Lock(FLock);

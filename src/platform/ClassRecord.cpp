@@ -10,20 +10,19 @@ namespace {
 
 // The platform's text type as an init table names it: its kind and name.
 __attribute__((used)) void EmitTextTypeInfo() {
-  asm(".pushsection .rodata.smt_TextTypeInfo,\"a\",@progbits\n"  //
-      ".balign 4\n"                                              //
-      SMT_HIDDEN_LABEL(SMT_TEXT_TYPE_REFERENCE)                  //
-      SMT_CELL("smt_TextTypeInfo")                               //
-      SMT_LABEL("smt_TextTypeInfo")                              //
-      SMT_BYTE("%c0")                                            //
-      SMT_SHORT_STRING("string")                                 //
+  asm(SMT_SECTION_OPEN("smt_TextTypeInfo")       //
+      ".balign 4\n"                              //
+      SMT_HIDDEN_LABEL(SMT_TEXT_TYPE_REFERENCE)  //
+      SMT_CELL("smt_TextTypeInfo")               //
+      SMT_LABEL("smt_TextTypeInfo")              //
+      SMT_BYTE("%c0")                            //
+      SMT_SHORT_STRING("string")                 //
       SMT_RECORD_CLOSE
       :
       : "i"(TypeKindText));
 }
 
-extern const TClassRecordTag TextTypeReferenceCell asm(SMT_TEXT_TYPE_REFERENCE)
-    __attribute__((visibility("hidden")));
+extern const TClassRecordTag TextTypeReferenceCell asm(SMT_TEXT_TYPE_REFERENCE) SMT_HIDDEN;
 
 template <typename T>
 T Read(TAddress Address) {

@@ -42,9 +42,10 @@ LAYERS = {
     "src/platform/private": "core",
     "src/platform/qt": "qt",
     "src/platform/posix": "posix",
+    "src/platform/windows": "windows",
 }
 BACKENDS = {"qt"}
-SYSTEMS = {"posix"}
+SYSTEMS = {"posix", "windows"}
 DESKTOP = "desktop"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
@@ -117,14 +118,24 @@ def symbol_table(path, *options):
         yield (member[1] if member else None), fields[0].split("@")[0], fields[1]
 
 
-def source_layers(root):
-    """The layer of each source file, by the name of its object (Name.cpp.o);
-    the sources' names are unique."""
-    return {os.path.basename(rel) + ".o": layer for rel, layer in sources(root)}
+def source_layers(root, built):
+    """The layer of each source file this build compiles, by the name of its
+    object (Name.cpp.o): the folders of other backends and systems are left
+    out, and within one build the sources' names are unique."""
+    others = {d for d, layer in LAYERS.items() if layer in BACKENDS | SYSTEMS} - set(built)
+    found = {}
+    for rel, layer in sources(root):
+        if os.path.dirname(rel) in others:
+            continue
+        name = os.path.basename(rel) + ".o"
+        if name in found:
+            raise AssertionError(f"two sources of this build make {name}")
+        found[name] = layer
+    return found
 
 
-def code_calls(root, archives, libraries):
-    layer_of = source_layers(root)
+def code_calls(root, built, archives, libraries):
+    layer_of = source_layers(root, built)
     defined, used = {}, {}
     for archive in archives:
         table = list(symbol_table(archive))
@@ -182,13 +193,15 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--archive", action="append", required=True,
                         help="a static library built from src/")
+    parser.add_argument("--built", action="append", required=True,
+                        help="a backend or system folder this build compiles")
     parser.add_argument("--nm", default="nm", help="the nm of the build's toolchain")
     parser.add_argument("--desktop-library", action="append", default=[],
                         help="a shared library of the desktop the backend draws on")
     args = parser.parse_args()
     NM[0] = args.nm
     problems = include_problems(args.root)
-    calls = code_calls(args.root, args.archive, args.desktop_library)
+    calls = code_calls(args.root, args.built, args.archive, args.desktop_library)
     for name in ("README.md", "docs/how-it-works.md"):
         with open(os.path.join(args.root, name), encoding="utf-8") as f:
             drawn = drawn_calls(f.read(), name)

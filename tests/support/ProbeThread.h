@@ -13,7 +13,7 @@
 
 #include "SystemIds.h"
 #include "Thread.h"
-#include "support/ThreadState.h"
+#include "support/SystemView.h"
 
 class TProbeThread : public TThread {
  public:

@@ -2,15 +2,14 @@
 // Synchronize requests until a condition holds.
 #pragma once
 
-#include <poll.h>
-
 #include <chrono>
 #include <functional>
+#include <thread>
 
 #include "SyncQueue.h"
 
 // Returns whether Done became true within Limit. Waits on the queue's wake-up
-// fd between checks, so a check follows every hand-over.
+// between checks, so a check follows every hand-over.
 inline bool PumpUntil(const std::function<bool()>& Done,
                       std::chrono::milliseconds Limit = std::chrono::seconds(20)) {
   TSyncQueue& Queue = TSyncQueue::Instance();
@@ -26,8 +25,7 @@ inline bool PumpUntil(const std::function<bool()>& Done,
     }
     // Conditions that change off the main thread (a flag set by a worker)
     // raise no wake-up, so the wait is sliced.
-    pollfd Fd{static_cast<int>(Queue.WakeHandle()), POLLIN, 0};
-    ::poll(&Fd, 1, 2);
+    Queue.WaitForWake(std::chrono::milliseconds(2));
   }
 }
 
@@ -40,8 +38,7 @@ inline bool WaitUntil(const std::function<bool()>& Done,
     if (std::chrono::steady_clock::now() >= Deadline) {
       return false;
     }
-    pollfd None{-1, 0, 0};
-    ::poll(&None, 0, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
 }

@@ -1,4 +1,4 @@
-// What a thread of this process is doing, as the kernel sees it.
+// Where a thread of this process sleeps, as Linux's kernel sees it.
 #pragma once
 
 #include <sys/syscall.h>
@@ -9,13 +9,7 @@
 #include <iterator>
 #include <string>
 
-// Whether a thread of this process sleeps in the kernel (state S in /proc).
-inline bool ThreadIsBlocked(std::uint32_t Tid) {
-  std::ifstream Stat("/proc/self/task/" + std::to_string(Tid) + "/stat");
-  std::string Text((std::istreambuf_iterator<char>(Stat)), std::istreambuf_iterator<char>());
-  const auto Close = Text.rfind(')');
-  return Close != std::string::npos && Close + 2 < Text.size() && Text[Close + 2] == 'S';
-}
+#include "support/SystemView.h"
 
 // Whether the kernel names a futex wait as where the thread sleeps. Under a
 // user-mode emulator the kernel reports the host's system call numbers, not

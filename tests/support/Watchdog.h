@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "support/HangReport.h"
+#include "support/SystemView.h"
 
 class TWatchdog {
  public:

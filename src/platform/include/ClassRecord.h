@@ -100,10 +100,25 @@ constexpr std::int32_t SafeCallUnexpected = static_cast<std::int32_t>(0x8000FFFF
 // -fPIC refuses routine addresses as immediate operands.
 #define SMT_SYMBOL(Class, What) "smt_" #Class "_" #What
 #define SMT_LABEL(Name) Name ":\n"
+// The records go in a read-only section of their own, opened and closed
+// inside the function that emits them; each object format spells that its
+// own way, and a symbol is hidden only where the format knows the word.
+#if defined(__ELF__)
 #define SMT_HIDDEN_LABEL(Name) ".globl " Name "\n.hidden " Name "\n" SMT_LABEL(Name)
-#define SMT_RECORD_OPEN(Class)       \
-  ".pushsection .rodata.smt_" #Class \
-  "_record,\"a\",@progbits\n"        \
+#define SMT_SECTION_OPEN(Name) ".pushsection .rodata." Name ",\"a\",@progbits\n"
+#define SMT_RECORD_CLOSE ".popsection\n"
+#define SMT_HIDDEN __attribute__((visibility("hidden")))
+#elif defined(_WIN32) && defined(__x86_64__)
+// PE has no section stack: the emitting function's code is in .text.
+#define SMT_HIDDEN_LABEL(Name) ".globl " Name "\n" SMT_LABEL(Name)
+#define SMT_SECTION_OPEN(Name) ".section .rdata$" Name ",\"dr\"\n"
+#define SMT_RECORD_CLOSE ".text\n"
+#define SMT_HIDDEN
+#else
+#error "the class records are laid out for ELF and for 64-bit PE only"
+#endif
+#define SMT_RECORD_OPEN(Class)              \
+  SMT_SECTION_OPEN("smt_" #Class "_record") \
   ".balign 4\n" SMT_HIDDEN_LABEL(SMT_SYMBOL(Class, record))
 #define SMT_CELL(Expression) ".long " Expression "\n"
 #define SMT_EMPTY_CELLS(Count) ".fill " #Count ", 4, 0\n"
@@ -111,7 +126,6 @@ constexpr std::int32_t SafeCallUnexpected = static_cast<std::int32_t>(0x8000FFFF
 #define SMT_BYTE(Expression) ".byte " Expression "\n"
 // A length byte and the characters after it.
 #define SMT_SHORT_STRING(Text) ".byte 1f - 0f\n0: .ascii \"" Text "\"\n1:\n"
-#define SMT_RECORD_CLOSE ".popsection\n"
 
 // Cells 12 to 19, the standard routines: each argument names the class whose
 // routine the cell holds, the root's or a descendant's that replaces it.
@@ -140,6 +154,5 @@ constexpr std::int32_t SafeCallUnexpected = static_cast<std::int32_t>(0x8000FFFF
 #define SMT_TEXT_TYPE_REFERENCE "smt_TextTypeReference"
 
 // Declares a record's class reference for C++ code.
-#define SMT_DECLARE_CLASS_REFERENCE(Class, Name)                     \
-  extern const TClassRecordTag Name asm(SMT_SYMBOL(Class, classref)) \
-      __attribute__((visibility("hidden")))
+#define SMT_DECLARE_CLASS_REFERENCE(Class, Name) \
+  extern const TClassRecordTag Name asm(SMT_SYMBOL(Class, classref)) SMT_HIDDEN

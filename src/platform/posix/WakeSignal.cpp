@@ -1,6 +1,7 @@
 // The wake-up as an eventfd: readable while its counter is not zero.
 #include "WakeSignal.h"
 
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -28,6 +29,11 @@ void TWakeSignal::Raise() {
 void TWakeSignal::Acknowledge() {
   std::uint64_t Count;
   [[maybe_unused]] const ssize_t Read = ::read(static_cast<int>(FHandle), &Count, sizeof Count);
+}
+
+bool TWakeSignal::Wait(std::chrono::milliseconds Limit) const {
+  pollfd Ready{static_cast<int>(FHandle), POLLIN, 0};
+  return ::poll(&Ready, 1, static_cast<int>(Limit.count())) > 0;
 }
 
 }  // namespace Smt

@@ -1,6 +1,7 @@
 // The one queue through which threads hand methods to the main thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -43,6 +44,9 @@ class TSyncQueue {
   // AcknowledgeWake.
   std::intptr_t WakeHandle() const { return FWake.Handle(); }
   void AcknowledgeWake();
+  // Waits at most Limit for a wake-up; for loops of tests, which watch
+  // nothing else.
+  bool WaitForWake(std::chrono::milliseconds Limit) const { return FWake.Wait(Limit); }
 
  private:
   struct TRequest {

@@ -2,6 +2,7 @@
 // wait on beside its own events. Defined in the system's own folder.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace Smt {
@@ -19,7 +20,10 @@ class TWakeSignal {
   void Raise();
   // Main thread: makes the handle wait again.
   void Acknowledge();
-  // What a loop waits on: a descriptor on POSIX systems.
+  // Waits at most Limit for the handle to be ready; gives whether it is.
+  bool Wait(std::chrono::milliseconds Limit) const;
+  // What a loop waits on: a descriptor on POSIX systems, an event's handle
+  // on Windows.
   std::intptr_t Handle() const { return FHandle; }
 
  private:
