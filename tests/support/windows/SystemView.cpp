@@ -1,7 +1,9 @@
 // The process as the Windows API shows it.
+// windows.h first: the other system headers build on its types.
+#include <windows.h>
+
 #include <io.h>
 #include <tlhelp32.h>
-#include <windows.h>
 
 #include <chrono>
 #include <thread>
