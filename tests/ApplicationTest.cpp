@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "ControlsQt.h"
 #include "Forms.h"
 #include "SyncQueue.h"
 #include "support/QtLoop.h"
@@ -38,10 +39,16 @@ TEST(ApplicationRunTest, ClosingTheMainFormEndsRunAfterTheMessagesAlreadyWaiting
   Application->CreateForm(Second);
   ASSERT_EQ(Application->MainForm(), Main);
 
+  // A new form stays hidden until it is shown; Run shows the main form only.
+  EXPECT_FALSE(Main->Visible());
+  bool MainShownInRun = false;
+  bool SecondShownInRun = true;
   bool WaitingRan = false;
   bool RequestRan = false;
   std::thread Worker;
   QTimer::singleShot(0, [&] {
+    MainShownInRun = Main->Visible() && Smt::WidgetOf(*Main)->isVisible();
+    SecondShownInRun = Second->Visible() || Smt::WidgetOf(*Second)->isVisible();
     Worker = std::thread([&] {
       TSyncQueue::Instance().Call([&] {
         // A message queued ahead of the close still runs.
@@ -55,6 +62,8 @@ TEST(ApplicationRunTest, ClosingTheMainFormEndsRunAfterTheMessagesAlreadyWaiting
   Application->Run();
   Worker.join();
   EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(MainShownInRun);
+  EXPECT_FALSE(SecondShownInRun);
   EXPECT_TRUE(WaitingRan);
   EXPECT_TRUE(RequestRan);
   Main->Destroy();

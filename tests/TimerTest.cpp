@@ -53,6 +53,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, TimerSilenceTest,
                                            TSilentCase{"Disabled", false, 10}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
+// Counts the timer events that reach plain QObjects, which is what a
+// timer's tick target is; Qt's own timers tick objects of their own classes.
+class TPlainTimerEvents : public QObject {
+ public:
+  TPlainTimerEvents() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TPlainTimerEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+  int Count = 0;
+
+ protected:
+  bool eventFilter(QObject* Receiver, QEvent* Event) override {
+    if (Event->type() == QEvent::Timer && Receiver->metaObject() == &QObject::staticMetaObject) {
+      ++Count;
+    }
+    return false;
+  }
+};
+
+// Each change stops the system timer it started before: none is left waking
+// the loop after the timer is stopped.
+TEST(TimerStopTest, LeavesNoSystemTimerTicking) {
+  TTickLog Quiet;
+  Quiet.Timer->SetInterval(1);
+  Quiet.Timer->SetInterval(2);
+  Quiet.Timer->SetEnabled(false);
+  TPlainTimerEvents Events;
+  QTimer Reference;
+  int ReferenceTicks = 0;
+  QObject::connect(&Reference, &QTimer::timeout, [&] { ++ReferenceTicks; });
+  Reference.start(20);
+  ASSERT_TRUE(LoopUntil([&] { return ReferenceTicks >= 5; }));
+  EXPECT_EQ(Events.Count, 0);
+  EXPECT_TRUE(Quiet.Ticks.empty());
+}
+
 struct TChangeCase {
   const char* Name;
   std::function<void(TTimer&)> Change;
