@@ -152,10 +152,13 @@ TEST(TimerTest, HandlerMayDestroyTheTimerThatTicked) {
   };
   Timer->SetInterval(10);
   ASSERT_TRUE(LoopUntil([&] { return Ticks > 0; }));
-  FlushDeferredDeletes();
+  // The tick target's deletion waits for the loop; no tick reaches the
+  // handler meanwhile, nor after it is sent.
   TTickLog Reference;
   Reference.Timer->SetInterval(10);
   ASSERT_TRUE(LoopUntil([&] { return Reference.Ticks.size() >= 5; }));
+  FlushDeferredDeletes();
+  ASSERT_TRUE(LoopUntil([&] { return Reference.Ticks.size() >= 10; }));
   EXPECT_EQ(Ticks, 1);
 }
 
