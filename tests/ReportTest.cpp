@@ -53,10 +53,10 @@ TEST(ReportPieces, CellDumpShowsEveryByteAsItsCodePageCharacter) {
 TEST(ReportOracle, TheCodePageLeavesOnlyOneByteUnassigned) {
   int Unassigned = 0;
   for (int Byte = 0; Byte < 256; ++Byte) {
-    Unassigned += IconvCp1251(static_cast<unsigned char>(Byte)).empty() ? 1 : 0;
+    Unassigned += SystemCp1251(static_cast<unsigned char>(Byte)).empty() ? 1 : 0;
   }
   EXPECT_EQ(Unassigned, 1);
-  EXPECT_EQ(IconvCp1251(0x98), "");
+  EXPECT_EQ(SystemCp1251(0x98), "");
   EXPECT_EQ(ExpectedCharacter(0x98), "\xC2\x98");  // U+0098
   EXPECT_EQ(ExpectedCharacter(0xC0), "А");
   EXPECT_EQ(ExpectedCharacter(0xFF), "я");

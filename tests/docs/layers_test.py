@@ -41,10 +41,11 @@ LAYERS = {
     "src/platform/include": "core",
     "src/platform/private": "core",
     "src/platform/qt": "qt",
+    "src/platform/win32": "win32",
     "src/platform/posix": "posix",
     "src/platform/windows": "windows",
 }
-BACKENDS = {"qt"}
+BACKENDS = {"qt", "win32"}
 SYSTEMS = {"posix", "windows"}
 DESKTOP = "desktop"
 

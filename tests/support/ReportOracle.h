@@ -1,9 +1,7 @@
 // The lines a report section should hold, built from the record's memory
-// with the C library's formatting and code-page conversion, independently of
+// with the C library's formatting and the system's code-page conversion, independently of
 // the report's own code.
 #pragma once
-
-#include <iconv.h>
 
 #include <array>
 #include <cstdint>
@@ -15,26 +13,7 @@
 
 #include "ClassRecord.h"
 #include "Classes.h"
-
-// What the C library's iconv makes of one Windows-1251 byte, in UTF-8; empty
-// when it takes the byte for no character.
-inline std::string IconvCp1251(unsigned char Byte) {
-  iconv_t Converter = ::iconv_open("UTF-8", "CP1251");
-  if (Converter == reinterpret_cast<iconv_t>(-1)) {
-    throw std::runtime_error("the C library has no CP1251 converter");
-  }
-  char In[1] = {static_cast<char>(Byte)};
-  char Out[8] = {};
-  char* InPtr = In;
-  char* OutPtr = Out;
-  std::size_t InLeft = 1, OutLeft = sizeof Out;
-  const std::size_t Result = ::iconv(Converter, &InPtr, &InLeft, &OutPtr, &OutLeft);
-  ::iconv_close(Converter);
-  if (Result == static_cast<std::size_t>(-1)) {
-    return "";
-  }
-  return std::string(Out, sizeof Out - OutLeft);
-}
+#include "support/SystemView.h"
 
 // The character a dump byte must become. The byte the code page leaves
 // unassigned keeps its own code point, so that every byte stays one character.
@@ -42,7 +21,7 @@ inline const std::string& ExpectedCharacter(unsigned char Byte) {
   static const std::array<std::string, 256> Table = [] {
     std::array<std::string, 256> Characters;
     for (int B = 0; B < 256; ++B) {
-      Characters[B] = IconvCp1251(static_cast<unsigned char>(B));
+      Characters[B] = SystemCp1251(static_cast<unsigned char>(B));
       if (Characters[B].empty()) {
         Characters[B] = {static_cast<char>(0xC0 | (B >> 6)), static_cast<char>(0x80 | (B & 0x3F))};
       }

@@ -24,3 +24,8 @@ std::string ThreadReport();
 
 // Closes the process's standard input, descriptor 0.
 void CloseStandardInput();
+
+// What the system's own converter makes of one Windows-1251 byte, in UTF-8
+// (iconv on POSIX systems, the code-page tables on Windows); empty when it
+// takes the byte for no character.
+std::string SystemCp1251(unsigned char Byte);

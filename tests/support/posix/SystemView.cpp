@@ -1,10 +1,12 @@
 // The process as Linux's /proc shows it.
 #include <dirent.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "support/SystemView.h"
 
@@ -82,4 +84,22 @@ std::string ThreadReport() {
 
 void CloseStandardInput() {
   ::close(0);
+}
+
+std::string SystemCp1251(unsigned char Byte) {
+  iconv_t Converter = ::iconv_open("UTF-8", "CP1251");
+  if (Converter == reinterpret_cast<iconv_t>(-1)) {
+    throw std::runtime_error("the C library has no CP1251 converter");
+  }
+  char In[1] = {static_cast<char>(Byte)};
+  char Out[8] = {};
+  char* InPtr = In;
+  char* OutPtr = Out;
+  std::size_t InLeft = 1, OutLeft = sizeof Out;
+  const std::size_t Result = ::iconv(Converter, &InPtr, &InLeft, &OutPtr, &OutLeft);
+  ::iconv_close(Converter);
+  if (Result == static_cast<std::size_t>(-1)) {
+    return "";
+  }
+  return std::string(Out, sizeof Out - OutLeft);
 }

@@ -113,3 +113,18 @@ std::string ThreadReport() {
 void CloseStandardInput() {
   ::_close(0);
 }
+
+std::string SystemCp1251(unsigned char Byte) {
+  const char In[1] = {static_cast<char>(Byte)};
+  wchar_t Wide[4] = {};
+  // Strict: a byte the code page leaves unassigned is an error, not a
+  // stand-in character.
+  const int Length = ::MultiByteToWideChar(1251, MB_ERR_INVALID_CHARS, In, 1, Wide, 4);
+  if (Length <= 0) {
+    return "";
+  }
+  char Out[8] = {};
+  const int Bytes =
+      ::WideCharToMultiByte(CP_UTF8, 0, Wide, Length, Out, sizeof Out, nullptr, nullptr);
+  return std::string(Out, static_cast<std::size_t>(Bytes > 0 ? Bytes : 0));
+}

@@ -1,0 +1,112 @@
+// The editable drop-down list on a system combo box.
+#include "StdCtrls.h"
+#include "Win32Backend.h"
+#include "Win32Control.h"
+#include "Win32Dispatch.h"
+
+namespace Smt {
+
+namespace {
+
+// The height of the list that drops down, beside the field's own.
+constexpr int kDropHeight = 160;
+
+class TWin32ComboBox final : public TWin32Control<TComboBoxDriver> {
+ public:
+  explicit TWin32ComboBox(TComboBox& Owner)
+      : TWin32Control(
+            NewChildWindow(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL)),
+        FOwner(Owner) {
+    // Text of any length, not the system's default maximum.
+    ::SendMessageW(Window(), CB_LIMITTEXT, 0, 0);
+  }
+
+  // The design gives the field's height; the window's height includes the
+  // list's.
+  void SetBounds(int Left, int Top, int Width, int Height) override {
+    SetWindowBounds(Left, Top, Width, Height + kDropHeight);
+  }
+
+  void Notified(WORD Code) override {
+    // A choice from the list, by mouse, arrow key or wheel; typed text makes
+    // none.
+    if (Code == CBN_SELCHANGE) {
+      DispatchWindowEvent(Window(), FOwner.OnClick, &FOwner);
+    }
+  }
+
+  bool Filter(UINT Message, WPARAM W, LPARAM L, LRESULT& Result) override {
+    // Over a list without the focus the wheel passes by, so that a turn
+    // meant for something else changes no interval.
+    if (Message == WM_MOUSEWHEEL && !HasFocus()) {
+      Result = ::SendMessageW(::GetParent(Window()), Message, W, L);
+      return true;
+    }
+    return false;
+  }
+
+  void AddItem(const std::string& Item) override {
+    if (Window() != nullptr) {
+      ::SendMessageW(Window(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(Item).c_str()));
+    }
+  }
+  void ClearItems() override {
+    if (Window() != nullptr) {
+      // Emptying the list empties the field too; the field keeps its text.
+      const std::string Kept = WindowText();
+      ::SendMessageW(Window(), CB_RESETCONTENT, 0, 0);
+      SetWindowText(Kept);
+    }
+  }
+  int ItemCount() const override {
+    return Window() != nullptr ? static_cast<int>(::SendMessageW(Window(), CB_GETCOUNT, 0, 0)) : 0;
+  }
+  std::string ItemText(int Index) const override {
+    if (Window() == nullptr) {
+      return {};
+    }
+    const LRESULT Length = ::SendMessageW(Window(), CB_GETLBTEXTLEN, Index, 0);
+    if (Length == CB_ERR) {
+      return {};
+    }
+    std::wstring Text(static_cast<std::size_t>(Length) + 1, L'\0');
+    const LRESULT Got =
+        ::SendMessageW(Window(), CB_GETLBTEXT, Index, reinterpret_cast<LPARAM>(Text.data()));
+    Text.resize(Got == CB_ERR ? 0 : static_cast<std::size_t>(Got));
+    return FromWide(Text);
+  }
+  int CurrentIndex() const override {
+    if (Window() == nullptr) {
+      return -1;
+    }
+    const LRESULT Index = ::SendMessageW(Window(), CB_GETCURSEL, 0, 0);
+    return Index == CB_ERR ? -1 : static_cast<int>(Index);
+  }
+  void SetCurrentIndex(int Index) override {
+    if (Window() != nullptr) {
+      ::SendMessageW(Window(), CB_SETCURSEL, Index, 0);
+    }
+  }
+  std::string Text() const override { return WindowText(); }
+  void SetText(const std::string& Text) override {
+    if (Window() != nullptr && WindowText() != Text) {
+      SetWindowText(Text);
+    }
+  }
+
+ private:
+  bool HasFocus() const {
+    const HWND Focus = ::GetFocus();
+    return Focus != nullptr && (Focus == Window() || ::IsChild(Window(), Focus));
+  }
+
+  TComboBox& FOwner;
+};
+
+}  // namespace
+
+std::unique_ptr<TComboBoxDriver> NewWin32ComboBox(TComboBox& Combo) {
+  return std::make_unique<TWin32ComboBox>(Combo);
+}
+
+}  // namespace Smt
