@@ -83,6 +83,13 @@ def program_argv(binary):
     return shlex.split(os.environ.get("SMT_EMULATOR", "")) + [binary]
 
 
+def wine_run():
+    """The runner a Windows build's program is started through (SMT_WINE_RUN),
+    or None. Its programs share one X server per wine prefix, since wine serves
+    the clipboard from the display its first program opened."""
+    return os.environ.get("SMT_WINE_RUN")
+
+
 def wait_until(condition, timeout, what, interval=0.05):
     """Polls condition() until it gives a true value, which is returned."""
     deadline = time.monotonic() + timeout
@@ -188,6 +195,9 @@ class Desktop:
         return False
 
     def _start_server(self):
+        if wine_run():
+            self._attach_wine_display()
+            return
         # -noreset: a server that resets whenever its last client leaves (xdotool,
         # xclip, xdpyinfo come and go) may refuse the application's connection.
         read_end, write_end = os.pipe()
@@ -223,6 +233,14 @@ class Desktop:
                    f"xdpyinfo to answer on {self.display}")
         if self.window_manager:
             self._start_window_manager()
+
+    def _attach_wine_display(self):
+        self.display = subprocess.run([wine_run(), "--display"], stdin=subprocess.DEVNULL,
+                                      capture_output=True, text=True, check=True,
+                                      timeout=60).stdout.strip()
+        self.env = dict(os.environ, DISPLAY=self.display)
+        if self.window_manager:
+            raise AssertionError("wine's windows are tested without a window manager")
 
     def _start_window_manager(self):
         """A small real window manager that frames windows with a border and a title bar.

@@ -1,0 +1,33 @@
+# The end-to-end scripts on the Windows program under wine: the same scripts
+# as on Linux, the program started through wine-run on the prefix's display,
+# driven by real X input and read back through the clipboard.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(E2eDir ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+set(E2eScreenshots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+set(WineE2eEnvironment "SMT_WINE_RUN=${WineRun}" "SMT_EMULATOR=${WineRun} --own-display")
+
+function(smt_add_wine_e2e_test Name Script)
+  add_test(NAME ${Name} COMMAND ${Python3_EXECUTABLE} ${E2eDir}/${Script} ${ARGN}
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${Name} PROPERTIES TIMEOUT 300 LABELS e2e SKIP_RETURN_CODE 77
+                       ENVIRONMENT "${WineE2eEnvironment}" FIXTURES_REQUIRED wine_display
+                       RESOURCE_LOCK wine_display)
+endfunction()
+
+set(WineProgram --binary $<TARGET_FILE:smthreads> --screenshots ${E2eScreenshots})
+smt_add_wine_e2e_test(e2e_info info_test.py ${WineProgram})
+smt_add_wine_e2e_test(e2e_pass_lines pass_lines_test.py ${WineProgram} --span-outliers 0.2)
+foreach(Input mouse keyboard)
+  smt_add_wine_e2e_test(e2e_commands_${Input} commands_test.py ${WineProgram} ${Input})
+endforeach()
+foreach(State idle timers_100 held)
+  smt_add_wine_e2e_test(e2e_shutdown_${State} shutdown_test.py ${WineProgram} ${State})
+endforeach()
+
+# A test build of the program whose thread creation fails when asked to, so
+# that a real click raises the error box; it is never packaged.
+add_executable(smthreads_fault ${PROJECT_SOURCE_DIR}/src/app/main.cpp e2e/FaultSeam.cpp)
+target_link_libraries(smthreads_fault PRIVATE smt_app smt_platform)
+set_target_properties(smthreads_fault PROPERTIES WIN32_EXECUTABLE ON)
+smt_add_wine_e2e_test(e2e_error_box error_box_test.py --binary $<TARGET_FILE:smthreads_fault>
+                      --screenshots ${E2eScreenshots})
