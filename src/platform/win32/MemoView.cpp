@@ -1,0 +1,800 @@
+#include "MemoView.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "MemoAccessible.h"
+#include "MemoChars.h"
+#include "MemoClipboard.h"
+#include "MemoWrap.h"
+
+namespace Smt {
+
+namespace {
+
+// Lines added reach the screen once the loop comes round, not one by one.
+constexpr UINT kShowAdded = WM_APP + 0x51;
+// Laid-out lines kept between paints; a screenful is far fewer.
+constexpr std::size_t kLayoutsKept = 1024;
+
+std::string Utf8Of(char32_t Code) {
+  std::u16string Unit;
+  if (Code >= 0x10000) {
+    Unit += static_cast<char16_t>(0xD800 + ((Code - 0x10000) >> 10));
+    Unit += static_cast<char16_t>(0xDC00 + ((Code - 0x10000) & 0x3FF));
+  } else {
+    Unit += static_cast<char16_t>(Code);
+  }
+  return PastedLines(Unit).front();
+}
+
+bool Pressed(int Key) {
+  return (::GetKeyState(Key) & 0x8000) != 0;
+}
+
+}  // namespace
+
+TMemoView::TMemoView(TMemoText& Text) : FText(Text), FWidths(0x10000, -1) {
+  FMeasure = ::CreateCompatibleDC(nullptr);
+}
+
+TMemoView::~TMemoView() {
+  if (FWindow != nullptr) {
+    ::SetWindowLongPtrW(FWindow, 0, 0);
+  }
+  ::DeleteDC(FMeasure);
+}
+
+const wchar_t* TMemoView::ClassName() {
+  static const ATOM Class = [] {
+    WNDCLASSEXW Info = {};
+    Info.cbSize = sizeof Info;
+    Info.style = CS_DBLCLKS;
+    Info.lpfnWndProc = Proc;
+    Info.cbWndExtra = sizeof(TMemoView*);
+    Info.hInstance = ::GetModuleHandleW(nullptr);
+    Info.hCursor = ::LoadCursorW(nullptr, IDC_IBEAM);
+    Info.lpszClassName = L"SmtMemo";
+    return ::RegisterClassExW(&Info);
+  }();
+  return Class != 0 ? L"SmtMemo" : nullptr;
+}
+
+void TMemoView::Attach(HWND Window) {
+  FWindow = Window;
+  ::SetWindowLongPtrW(Window, 0, reinterpret_cast<LONG_PTR>(this));
+  if (FFont == nullptr) {
+    ::SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)),
+                   FALSE);
+  }
+  SetScrollBars(FVertical, FHorizontal);
+}
+
+LRESULT CALLBACK TMemoView::Proc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
+  auto* View = reinterpret_cast<TMemoView*>(::GetWindowLongPtrW(Window, 0));
+  if (View == nullptr) {
+    return ::DefWindowProcW(Window, Message, W, L);
+  }
+  if (Message == WM_NCDESTROY) {
+    View->FWindow = nullptr;
+    ::SetWindowLongPtrW(Window, 0, 0);
+    return ::DefWindowProcW(Window, Message, W, L);
+  }
+  return View->Handle(Message, W, L);
+}
+
+LRESULT TMemoView::Handle(UINT Message, WPARAM W, LPARAM L) {
+  switch (Message) {
+    case WM_SETFONT: {
+      FFont = reinterpret_cast<HFONT>(W);
+      ::SelectObject(FMeasure, FFont != nullptr ? FFont : ::GetStockObject(SYSTEM_FONT));
+      TEXTMETRICW Metrics = {};
+      ::GetTextMetricsW(FMeasure, &Metrics);
+      FLineHeight = std::max<int>(1, Metrics.tmHeight + Metrics.tmExternalLeading);
+      std::fill(FWidths.begin(), FWidths.end(), -1);
+      FLayouts.clear();
+      TextEdited();
+      if (L != 0) {
+        ::InvalidateRect(FWindow, nullptr, TRUE);
+      }
+      return 0;
+    }
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(FFont);
+    case WM_SIZE:
+      FLayouts.clear();
+      ScrollTo(FTop);
+      UpdateCaret();
+      ::InvalidateRect(FWindow, nullptr, TRUE);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT Ps;
+      HDC Dc = ::BeginPaint(FWindow, &Ps);
+      Paint(Dc, Ps.rcPaint);
+      ::EndPaint(FWindow, &Ps);
+      return 0;
+    }
+    case kShowAdded:
+      FPending = false;
+      if (FFollow) {
+        FTop = MaxTop();
+      }
+      UpdateScrollBars();
+      UpdateCaret();
+      ::InvalidateRect(FWindow, nullptr, TRUE);
+      return 0;
+    case WM_GETDLGCODE: {
+      // Tab stays with the dialog manager, which moves the focus on; Return
+      // starts a line here rather than pressing a default button.
+      LRESULT Code = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      const auto* Msg = reinterpret_cast<const MSG*>(L);
+      if (Msg != nullptr && Msg->message == WM_KEYDOWN && Msg->wParam == VK_RETURN) {
+        Code |= DLGC_WANTMESSAGE;
+      }
+      return Code;
+    }
+    case WM_SETFOCUS:
+      ::CreateCaret(FWindow, nullptr, std::max(1, FMargin / 2), FLineHeight);
+      UpdateCaret();
+      ::ShowCaret(FWindow);
+      ::InvalidateRect(FWindow, nullptr, TRUE);
+      return 0;
+    case WM_KILLFOCUS:
+      ::DestroyCaret();
+      ::InvalidateRect(FWindow, nullptr, TRUE);
+      return 0;
+    case WM_KEYDOWN:
+      if (KeyDown(W)) {
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      Typed(static_cast<wchar_t>(W));
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      MouseDown({GET_X_LPARAM(L), GET_Y_LPARAM(L)}, Message == WM_LBUTTONDBLCLK);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (FDragging) {
+        MouseMoved({GET_X_LPARAM(L), GET_Y_LPARAM(L)});
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (FDragging) {
+        FDragging = false;
+        ::ReleaseCapture();
+      }
+      return 0;
+    case WM_CAPTURECHANGED:
+      FDragging = false;
+      return 0;
+    case WM_MOUSEWHEEL:
+      Wheel(GET_WHEEL_DELTA_WPARAM(W));
+      return 0;
+    case WM_VSCROLL:
+      VerticalScroll(LOWORD(W));
+      return 0;
+    case WM_HSCROLL:
+      HorizontalScroll(LOWORD(W));
+      return 0;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(L) == static_cast<LONG>(OBJID_CLIENT)) {
+        return AnswerAccessible(
+            FWindow, W, [this] { return AccessibleName ? AccessibleName() : std::string(); },
+            [this] { return std::string(FText.Row(FText.Caret().Line)); });
+      }
+      break;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(FWindow, Message, W, L);
+}
+
+int TMemoView::CharWidth(std::u16string_view Shown) {
+  if (Shown.size() == 1 && FWidths[Shown[0]] >= 0) {
+    return FWidths[Shown[0]];
+  }
+  SIZE Size = {};
+  ::GetTextExtentPoint32W(FMeasure, reinterpret_cast<const wchar_t*>(Shown.data()),
+                          static_cast<int>(Shown.size()), &Size);
+  const int Width = std::clamp<int>(Size.cx, 1, 0x7FFF);
+  if (Shown.size() == 1) {
+    FWidths[Shown[0]] = static_cast<std::int16_t>(Width);
+  }
+  return Width;
+}
+
+int TMemoView::WrapWidth() const {
+  RECT Client = {};
+  if (FWindow != nullptr) {
+    ::GetClientRect(FWindow, &Client);
+  }
+  return std::max(1, static_cast<int>(Client.right) - 2 * FMargin);
+}
+
+int TMemoView::VisibleRows() const {
+  RECT Client = {};
+  if (FWindow != nullptr) {
+    ::GetClientRect(FWindow, &Client);
+  }
+  return std::max(1, static_cast<int>(Client.bottom) / FLineHeight);
+}
+
+const TMemoView::TLayout& TMemoView::Layout(int Line) {
+  if (const auto Found = FLayouts.find(Line); Found != FLayouts.end()) {
+    return Found->second;
+  }
+  if (FLayouts.size() >= kLayoutsKept) {
+    FLayouts.clear();
+  }
+  TLayout Made;
+  const std::string_view Text = FText.Row(Line);
+  Made.Bytes = Text.size();
+  std::vector<TWrapCell> Wrap;
+  for (std::size_t At = 0; At < Text.size();) {
+    const std::size_t Next = NextChar(Text, At);
+    const std::u16string Shown = ShownChar(Text.substr(At, Next - At));
+    const int Width = CharWidth(Shown);
+    Made.Cells.push_back({At, Made.Shown.size(), 0, Width});
+    Wrap.push_back({Width, Shown == u" "});
+    Made.Shown += Shown;
+    At = Next;
+  }
+  Made.RowStarts = FWordWrap ? WrapRows(Wrap, WrapWidth()) : std::vector<std::size_t>{0};
+  std::size_t Row = 0;
+  int X = 0;
+  for (std::size_t Cell = 0; Cell < Made.Cells.size(); ++Cell) {
+    if (Row + 1 < Made.RowStarts.size() && Made.RowStarts[Row + 1] == Cell) {
+      ++Row;
+      X = 0;
+    }
+    Made.Cells[Cell].X = X;
+    X += Made.Cells[Cell].Width;
+  }
+  FWidest = std::max(FWidest, FWordWrap ? 0 : X);
+  return FLayouts.emplace(Line, std::move(Made)).first->second;
+}
+
+TMemoView::TRowPos TMemoView::Advanced(TRowPos From, int Rows) {
+  while (Rows > 0) {
+    const int Left = RowCount(From.Line) - 1 - From.Row;
+    if (Rows <= Left) {
+      From.Row += Rows;
+      return From;
+    }
+    if (From.Line + 1 >= FText.Rows()) {
+      From.Row = RowCount(From.Line) - 1;
+      return From;
+    }
+    Rows -= Left + 1;
+    From = {From.Line + 1, 0};
+  }
+  while (Rows < 0) {
+    if (-Rows <= From.Row) {
+      From.Row += Rows;
+      return From;
+    }
+    if (From.Line == 0) {
+      return {0, 0};
+    }
+    Rows += From.Row + 1;
+    From = {From.Line - 1, RowCount(From.Line - 1) - 1};
+  }
+  return From;
+}
+
+TMemoView::TRowPos TMemoView::MaxTop() {
+  const int Last = FText.Rows() - 1;
+  return Advanced({Last, RowCount(Last) - 1}, -(VisibleRows() - 1));
+}
+
+bool TMemoView::AtBottom() {
+  return FTop >= MaxTop();
+}
+
+void TMemoView::BeforeAdd() {
+  if (FPending) {
+    return;
+  }
+  FFollow = FWindow != nullptr && AtBottom();
+  FPending = FWindow != nullptr && ::PostMessageW(FWindow, kShowAdded, 0, 0);
+}
+
+void TMemoView::Cleared() {
+  FLayouts.clear();
+  FTop = {};
+  FLeft = 0;
+  FWidest = 0;
+  FDesiredX = -1;
+  TextEdited();
+}
+
+void TMemoView::SetScrollBars(bool Vertical, bool Horizontal) {
+  FVertical = Vertical;
+  FHorizontal = Horizontal;
+  if (FWindow != nullptr) {
+    ::ShowScrollBar(FWindow, SB_VERT, Vertical);
+    ::ShowScrollBar(FWindow, SB_HORZ, Horizontal);
+    UpdateScrollBars();
+  }
+}
+
+void TMemoView::SetWordWrap(bool WordWrap) {
+  FWordWrap = WordWrap;
+  FLayouts.clear();
+  FLeft = 0;
+  TextEdited();
+}
+
+void TMemoView::UpdateScrollBars() {
+  if (FWindow == nullptr) {
+    return;
+  }
+  SCROLLINFO Info = {sizeof Info};
+  Info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  if (FVertical) {
+    // In lines: the rows of a million lines are never all laid out.
+    const int Page = VisibleRows();
+    Info.nMin = 0;
+    Info.nMax = MaxTop().Line + Page - 1;
+    Info.nPage = static_cast<UINT>(Page);
+    Info.nPos = FTop.Line;
+    ::SetScrollInfo(FWindow, SB_VERT, &Info, TRUE);
+  }
+  if (FHorizontal) {
+    RECT Client = {};
+    ::GetClientRect(FWindow, &Client);
+    Info.nMin = 0;
+    Info.nMax = FWordWrap ? 0 : FWidest + 2 * FMargin;
+    Info.nPage = static_cast<UINT>(Client.right + 1);
+    Info.nPos = FLeft;
+    ::SetScrollInfo(FWindow, SB_HORZ, &Info, TRUE);
+  }
+}
+
+void TMemoView::ScrollTo(TRowPos Top) {
+  Top.Line = std::clamp(Top.Line, 0, FText.Rows() - 1);
+  Top.Row = std::clamp(Top.Row, 0, RowCount(Top.Line) - 1);
+  FTop = std::min(Top, MaxTop());
+  UpdateScrollBars();
+  UpdateCaret();
+  if (FWindow != nullptr) {
+    ::InvalidateRect(FWindow, nullptr, TRUE);
+  }
+}
+
+void TMemoView::ScrollBy(int Rows) {
+  ScrollTo(Advanced(FTop, Rows));
+}
+
+TMemoView::TRowPos TMemoView::RowOf(TMemoPos Pos, int* X) {
+  const TLayout& Lines = Layout(Pos.Line);
+  const auto Cell =
+      std::lower_bound(Lines.Cells.begin(), Lines.Cells.end(), Pos.Offset,
+                       [](const TCell& Each, std::size_t Offset) { return Each.Offset < Offset; });
+  const std::size_t Index = static_cast<std::size_t>(Cell - Lines.Cells.begin());
+  const auto Row = std::upper_bound(Lines.RowStarts.begin(), Lines.RowStarts.end(), Index) - 1;
+  if (Index < Lines.Cells.size()) {
+    *X = Cell->X;
+  } else {
+    *X = Lines.Cells.empty() ? 0 : Lines.Cells.back().X + Lines.Cells.back().Width;
+  }
+  return {Pos.Line, static_cast<int>(Row - Lines.RowStarts.begin())};
+}
+
+TMemoPos TMemoView::RowEnd(TRowPos Row) {
+  const TLayout& Lines = Layout(Row.Line);
+  if (static_cast<std::size_t>(Row.Row) + 1 >= Lines.RowStarts.size()) {
+    return {Row.Line, Lines.Bytes};
+  }
+  // Before the last character of a wrapped row: its end is the next row's
+  // start, where the caret would show on the next row.
+  const std::size_t Last = Lines.RowStarts[Row.Row + 1] - 1;
+  return {Row.Line, Lines.Cells[Last].Offset};
+}
+
+TMemoPos TMemoView::PosInRow(TRowPos Row, int X) {
+  const TLayout& Lines = Layout(Row.Line);
+  const std::size_t First = Lines.RowStarts[Row.Row];
+  const std::size_t End = static_cast<std::size_t>(Row.Row) + 1 < Lines.RowStarts.size()
+                              ? Lines.RowStarts[Row.Row + 1]
+                              : Lines.Cells.size();
+  for (std::size_t Cell = First; Cell < End; ++Cell) {
+    const TCell& Each = Lines.Cells[Cell];
+    if (X < Each.X + Each.Width / 2) {
+      return {Row.Line, Each.Offset};
+    }
+  }
+  return RowEnd(Row);
+}
+
+TMemoView::TRowPos TMemoView::RowAtY(int Y) {
+  const int Rows = Y >= 0 ? Y / FLineHeight : -((-Y + FLineHeight - 1) / FLineHeight);
+  return Advanced(FTop, Rows);
+}
+
+TMemoPos TMemoView::HitTest(POINT Point) {
+  return PosInRow(RowAtY(Point.y), Point.x - FMargin + FLeft);
+}
+
+void TMemoView::UpdateCaret() {
+  if (FWindow == nullptr || ::GetFocus() != FWindow) {
+    return;
+  }
+  int X = 0;
+  const TRowPos Row = RowOf(FText.Caret(), &X);
+  // Rows between the top and the caret, counted only as far as the view.
+  int Y = -FLineHeight * 2;
+  TRowPos At = FTop;
+  for (int Index = 0; Index <= VisibleRows(); ++Index) {
+    if (At == Row) {
+      Y = Index * FLineHeight;
+      break;
+    }
+    const TRowPos Next = Advanced(At, 1);
+    if (Next == At) {
+      break;
+    }
+    At = Next;
+  }
+  ::SetCaretPos(X + FMargin - FLeft, Y);
+}
+
+void TMemoView::EnsureCaretVisible() {
+  int X = 0;
+  const TRowPos Row = RowOf(FText.Caret(), &X);
+  if (Row < FTop) {
+    FTop = Row;
+  } else if (Advanced(FTop, VisibleRows() - 1) < Row) {
+    FTop = Advanced(Row, -(VisibleRows() - 1));
+  }
+  if (!FWordWrap) {
+    const int Width = WrapWidth();
+    if (X < FLeft) {
+      FLeft = std::max(0, X - Width / 4);
+    } else if (X >= FLeft + Width) {
+      FLeft = X - Width + Width / 4;
+    }
+  }
+  ScrollTo(FTop);
+}
+
+void TMemoView::TextEdited() {
+  // An edit may change any line's layout at or after it, and the count.
+  FLayouts.clear();
+  if (FWindow == nullptr) {
+    return;
+  }
+  ScrollTo(FTop);
+}
+
+void TMemoView::Paint(HDC Dc, const RECT& Area) {
+  RECT Client = {};
+  ::GetClientRect(FWindow, &Client);
+  // Drawn off screen and copied at once: no flicker while lines stream in.
+  HDC Buffer = ::CreateCompatibleDC(Dc);
+  HBITMAP Bitmap = ::CreateCompatibleBitmap(Dc, std::max<LONG>(1, Client.right),
+                                            std::max<LONG>(1, Client.bottom));
+  HGDIOBJ OldBitmap = ::SelectObject(Buffer, Bitmap);
+  ::FillRect(Buffer, &Client, ::GetSysColorBrush(COLOR_WINDOW));
+  HGDIOBJ OldFont =
+      ::SelectObject(Buffer, FFont != nullptr ? FFont : ::GetStockObject(SYSTEM_FONT));
+  TRowPos At = FTop;
+  for (int Y = 0; Y < Client.bottom; Y += FLineHeight) {
+    PaintRow(Buffer, At.Line, Layout(At.Line), static_cast<std::size_t>(At.Row), Y);
+    const TRowPos Next = Advanced(At, 1);
+    if (Next == At) {
+      break;
+    }
+    At = Next;
+  }
+  ::BitBlt(Dc, Area.left, Area.top, Area.right - Area.left, Area.bottom - Area.top, Buffer,
+           Area.left, Area.top, SRCCOPY);
+  ::SelectObject(Buffer, OldFont);
+  ::SelectObject(Buffer, OldBitmap);
+  ::DeleteObject(Bitmap);
+  ::DeleteDC(Buffer);
+}
+
+void TMemoView::PaintRow(HDC Dc, int Line, const TLayout& Lines, std::size_t Row, int Y) {
+  const std::size_t First = Lines.RowStarts[Row];
+  const bool LastRow = Row + 1 >= Lines.RowStarts.size();
+  const std::size_t End = LastRow ? Lines.Cells.size() : Lines.RowStarts[Row + 1];
+  // The selected cells of this row.
+  const TMemoPos From = FText.SelStart();
+  const TMemoPos To = FText.SelEnd();
+  const auto Selected = [&](std::size_t Cell) {
+    const TMemoPos Pos{Line, Lines.Cells[Cell].Offset};
+    return From <= Pos && Pos < To;
+  };
+  const bool Focused = ::GetFocus() == FWindow;
+  const COLORREF Text = ::GetSysColor(COLOR_WINDOWTEXT);
+  const COLORREF Back = ::GetSysColor(COLOR_WINDOW);
+  const COLORREF MarkText = ::GetSysColor(Focused ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+  const COLORREF MarkBack = ::GetSysColor(Focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE);
+  std::vector<INT> Dx;
+  for (std::size_t Run = First; Run < End;) {
+    const bool Marked = Selected(Run);
+    std::size_t RunEnd = Run;
+    while (RunEnd < End && Selected(RunEnd) == Marked) {
+      ++RunEnd;
+    }
+    const std::size_t ShownStart = Lines.Cells[Run].Shown;
+    const std::size_t ShownEnd =
+        RunEnd < Lines.Cells.size() ? Lines.Cells[RunEnd].Shown : Lines.Shown.size();
+    Dx.assign(ShownEnd - ShownStart, 0);
+    for (std::size_t Cell = Run; Cell < RunEnd; ++Cell) {
+      Dx[Lines.Cells[Cell].Shown - ShownStart] = Lines.Cells[Cell].Width;
+    }
+    const int X = FMargin - FLeft + Lines.Cells[Run].X;
+    const int Width =
+        Lines.Cells[RunEnd - 1].X + Lines.Cells[RunEnd - 1].Width - Lines.Cells[Run].X;
+    const RECT Box = {X, Y, X + Width, Y + FLineHeight};
+    ::SetTextColor(Dc, Marked ? MarkText : Text);
+    ::SetBkColor(Dc, Marked ? MarkBack : Back);
+    ::ExtTextOutW(Dc, X, Y, ETO_OPAQUE | ETO_CLIPPED, &Box,
+                  reinterpret_cast<const wchar_t*>(Lines.Shown.data()) + ShownStart,
+                  static_cast<UINT>(ShownEnd - ShownStart), Dx.data());
+    Run = RunEnd;
+  }
+  // A selected line break shows as a narrow mark after the line.
+  if (LastRow && Line + 1 < FText.Rows() && From <= TMemoPos{Line, Lines.Bytes} &&
+      TMemoPos{Line, Lines.Bytes} < To) {
+    const int X =
+        FMargin - FLeft + (End > First ? Lines.Cells[End - 1].X + Lines.Cells[End - 1].Width : 0);
+    const RECT Box = {X, Y, X + FLineHeight / 3, Y + FLineHeight};
+    ::SetBkColor(Dc, MarkBack);
+    ::ExtTextOutW(Dc, 0, 0, ETO_OPAQUE, &Box, nullptr, 0, nullptr);
+  }
+}
+
+bool TMemoView::KeyDown(WPARAM Key) {
+  const bool Control = Pressed(VK_CONTROL);
+  const bool Shift = Pressed(VK_SHIFT);
+  const bool Vertical = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
+  if (!Vertical) {
+    FDesiredX = -1;
+  }
+  switch (Key) {
+    case VK_LEFT:
+    case VK_RIGHT: {
+      const bool Left = Key == VK_LEFT;
+      FText.Move(Control ? (Left ? TMemoMove::WordLeft : TMemoMove::WordRight)
+                         : (Left ? TMemoMove::CharLeft : TMemoMove::CharRight),
+                 Shift);
+      break;
+    }
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
+      int X = 0;
+      const TRowPos Row = RowOf(FText.Caret(), &X);
+      if (FDesiredX < 0) {
+        FDesiredX = X;
+      }
+      const int Page = std::max(1, VisibleRows() - 1);
+      const int Rows = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : Key == VK_PRIOR ? -Page : Page;
+      if (Key == VK_PRIOR || Key == VK_NEXT) {
+        FTop = Advanced(FTop, Rows);
+      }
+      FText.MoveTo(PosInRow(Advanced(Row, Rows), FDesiredX), Shift);
+      break;
+    }
+    case VK_HOME:
+    case VK_END: {
+      if (Control) {
+        FText.Move(Key == VK_HOME ? TMemoMove::Start : TMemoMove::End, Shift);
+        break;
+      }
+      int X = 0;
+      const TRowPos Row = RowOf(FText.Caret(), &X);
+      FText.MoveTo(Key == VK_HOME ? PosInRow(Row, -1) : RowEnd(Row), Shift);
+      break;
+    }
+    case VK_BACK:
+      FText.Backspace();
+      TextEdited();
+      break;
+    case VK_DELETE:
+      if (Shift) {
+        Copy();
+      }
+      FText.Delete();
+      TextEdited();
+      break;
+    case VK_RETURN:
+      FText.Insert({std::string(), std::string()});
+      TextEdited();
+      break;
+    case VK_INSERT:
+      if (Control) {
+        Copy();
+      } else if (Shift) {
+        Paste();
+      }
+      break;
+    default:
+      if (!Control || Pressed(VK_MENU)) {
+        return false;
+      }
+      if (Key == 'A') {
+        FText.SelectAll();
+      } else if (Key == 'C') {
+        Copy();
+      } else if (Key == 'X') {
+        Copy();
+        FText.Delete();
+        TextEdited();
+      } else if (Key == 'V') {
+        Paste();
+      } else {
+        return false;
+      }
+      break;
+  }
+  EnsureCaretVisible();
+  return true;
+}
+
+void TMemoView::Typed(wchar_t Unit) {
+  // Control characters come from keys handled as keys (Backspace, Return,
+  // Ctrl+letters); Tab is the dialog manager's.
+  if (Unit < 0x20 || Unit == 0x7F) {
+    return;
+  }
+  char32_t Code = Unit;
+  if (Unit >= 0xD800 && Unit <= 0xDBFF) {
+    FHighSurrogate = Unit;
+    return;
+  }
+  if (Unit >= 0xDC00 && Unit <= 0xDFFF) {
+    if (FHighSurrogate == 0) {
+      return;
+    }
+    Code = 0x10000 + ((FHighSurrogate - 0xD800) << 10) + (Unit - 0xDC00);
+  }
+  FHighSurrogate = 0;
+  FText.Insert({Utf8Of(Code)});
+  FDesiredX = -1;
+  TextEdited();
+  EnsureCaretVisible();
+}
+
+void TMemoView::Copy() {
+  if (FText.HasSelection()) {
+    PutOnClipboard(FWindow, CopiedText(FText.Selected()));
+  }
+}
+
+void TMemoView::Paste() {
+  const std::optional<std::u16string> Text = ClipboardText(FWindow);
+  if (!Text || Text->empty()) {
+    return;
+  }
+  FText.Insert(PastedLines(*Text));
+  TextEdited();
+}
+
+void TMemoView::MouseDown(POINT Point, bool Double) {
+  ::SetFocus(FWindow);
+  const TMemoPos Pos = HitTest(Point);
+  const DWORD Now = ::GetMessageTime();
+  const bool Triple = !Double && Now - FDoubleClickTime <= ::GetDoubleClickTime() &&
+                      std::abs(Point.x - FDoubleClickAt.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
+                      std::abs(Point.y - FDoubleClickAt.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK);
+  if (Double) {
+    const auto [Start, End] = FText.WordAt(Pos);
+    FText.Select(Start, End);
+    FDoubleClickTime = Now;
+    FDoubleClickAt = Point;
+  } else if (Triple) {
+    // The line, and the break after it where there is one.
+    const bool Last = Pos.Line + 1 >= FText.Rows();
+    FText.Select({Pos.Line, 0},
+                 Last ? TMemoPos{Pos.Line, FText.Row(Pos.Line).size()} : TMemoPos{Pos.Line + 1, 0});
+    FDoubleClickTime = 0;
+  } else {
+    FText.MoveTo(Pos, Pressed(VK_SHIFT));
+    FDragging = true;
+    ::SetCapture(FWindow);
+  }
+  FDesiredX = -1;
+  UpdateCaret();
+  ::InvalidateRect(FWindow, nullptr, TRUE);
+}
+
+void TMemoView::MouseMoved(POINT Point) {
+  RECT Client = {};
+  ::GetClientRect(FWindow, &Client);
+  if (Point.y < 0) {
+    ScrollBy(-1);
+  } else if (Point.y >= Client.bottom) {
+    ScrollBy(1);
+  }
+  FText.MoveTo(HitTest(Point), true);
+  UpdateCaret();
+  ::InvalidateRect(FWindow, nullptr, TRUE);
+}
+
+void TMemoView::Wheel(int Delta) {
+  UINT Lines = 3;
+  ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &Lines, 0);
+  FWheel += Delta;
+  const int Rows = FWheel * static_cast<int>(Lines) / WHEEL_DELTA;
+  if (Rows != 0) {
+    FWheel -= Rows * WHEEL_DELTA / static_cast<int>(Lines);
+    ScrollBy(-Rows);
+  }
+}
+
+void TMemoView::VerticalScroll(WORD Code) {
+  const int Page = std::max(1, VisibleRows() - 1);
+  switch (Code) {
+    case SB_LINEUP:
+      ScrollBy(-1);
+      break;
+    case SB_LINEDOWN:
+      ScrollBy(1);
+      break;
+    case SB_PAGEUP:
+      ScrollBy(-Page);
+      break;
+    case SB_PAGEDOWN:
+      ScrollBy(Page);
+      break;
+    case SB_TOP:
+      ScrollTo({});
+      break;
+    case SB_BOTTOM:
+      ScrollTo(MaxTop());
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO Info = {sizeof Info, SIF_TRACKPOS};
+      ::GetScrollInfo(FWindow, SB_VERT, &Info);
+      ScrollTo({Info.nTrackPos, 0});
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TMemoView::HorizontalScroll(WORD Code) {
+  if (FWordWrap) {
+    return;
+  }
+  const int Width = WrapWidth();
+  switch (Code) {
+    case SB_LINELEFT:
+      FLeft -= FLineHeight;
+      break;
+    case SB_LINERIGHT:
+      FLeft += FLineHeight;
+      break;
+    case SB_PAGELEFT:
+      FLeft -= Width;
+      break;
+    case SB_PAGERIGHT:
+      FLeft += Width;
+      break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      SCROLLINFO Info = {sizeof Info, SIF_TRACKPOS};
+      ::GetScrollInfo(FWindow, SB_HORZ, &Info);
+      FLeft = Info.nTrackPos;
+      break;
+    }
+    default:
+      break;
+  }
+  FLeft = std::clamp(FLeft, 0, std::max(0, FWidest + 2 * FMargin - Width));
+  ScrollTo(FTop);
+}
+
+}  // namespace Smt

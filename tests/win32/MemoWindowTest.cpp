@@ -1,0 +1,474 @@
+// The memo's window under real input: keys, clicks and the wheel go through
+// the system's input queue (SendInput), and what the memo did is read back
+// through its lines, the clipboard and its scroll bar.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <oleacc.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "MemoText.h"
+#include "MemoView.h"
+
+using Smt::TMemoText;
+using Smt::TMemoView;
+
+namespace {
+
+// Input is done once this key, sent after it, has come through the queue.
+constexpr WORD kFence = VK_F24;
+constexpr DWORD kWatchdogMs = 10000;
+
+class MemoWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSEXW Class = {sizeof Class};
+    Class.lpfnWndProc = ::DefWindowProcW;
+    Class.hInstance = ::GetModuleHandleW(nullptr);
+    Class.lpszClassName = L"MemoTestFrame";
+    ::RegisterClassExW(&Class);
+    FFrame = ::CreateWindowExW(0, L"MemoTestFrame", L"memo test",
+                               WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 520,
+                               360, nullptr, nullptr, Class.hInstance, nullptr);
+    ASSERT_NE(FFrame, nullptr);
+    FMemo = ::CreateWindowExW(0, TMemoView::ClassName(), L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
+                              10, 10, 400, 200, FFrame, nullptr, Class.hInstance, nullptr);
+    ASSERT_NE(FMemo, nullptr);
+    FView.Attach(FMemo);
+    FView.SetScrollBars(true, false);
+    FFont = ::CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    ::SendMessageW(FMemo, WM_SETFONT, reinterpret_cast<WPARAM>(FFont), TRUE);
+    FNext = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10,
+                              220, 200, 24, FFrame, nullptr, Class.hInstance, nullptr);
+    ::SetForegroundWindow(FFrame);
+    ::SetFocus(FMemo);
+    Settle();
+    ASSERT_EQ(::GetFocus(), FMemo);
+  }
+  void TearDown() override {
+    ::DestroyWindow(FFrame);
+    ::DeleteObject(FFont);
+  }
+
+  // Handles what waits, as a dialog's loop does (Tab included), until the
+  // condition holds; fails after the watchdog's time.
+  void PumpUntil(const std::function<bool()>& Done, const char* What) {
+    const DWORD Start = ::GetTickCount();
+    while (!Done()) {
+      if (::GetTickCount() - Start > kWatchdogMs) {
+        FAIL() << "timed out waiting for " << What;
+      }
+      MSG Msg;
+      if (!::PeekMessageW(&Msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        continue;
+      }
+      if (Msg.message == WM_KEYUP && Msg.wParam == kFence) {
+        FFenced = true;
+      }
+      if (!::IsDialogMessageW(FFrame, &Msg)) {
+        ::TranslateMessage(&Msg);
+        ::DispatchMessageW(&Msg);
+      }
+    }
+  }
+  // Sends Inputs, then the fence, and waits for the fence.
+  void Send(std::vector<INPUT> Inputs) {
+    for (const bool Up : {false, true}) {
+      INPUT Fence = {INPUT_KEYBOARD};
+      Fence.ki.wVk = kFence;
+      Fence.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+      Inputs.push_back(Fence);
+    }
+    FFenced = false;
+    ASSERT_EQ(::SendInput(static_cast<UINT>(Inputs.size()), Inputs.data(), sizeof(INPUT)),
+              Inputs.size());
+    PumpUntil([this] { return FFenced; }, "the input to come through");
+  }
+  void Settle() { Send({}); }
+
+  static void Key(std::vector<INPUT>& Into, WORD Vk, bool Up) {
+    INPUT In = {INPUT_KEYBOARD};
+    In.ki.wVk = Vk;
+    In.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
+    if (Vk == VK_HOME || Vk == VK_END || Vk == VK_LEFT || Vk == VK_RIGHT || Vk == VK_UP ||
+        Vk == VK_DOWN || Vk == VK_DELETE || Vk == VK_INSERT || Vk == VK_PRIOR || Vk == VK_NEXT) {
+      In.ki.dwFlags |= KEYEVENTF_EXTENDEDKEY;
+    }
+    Into.push_back(In);
+  }
+  // A chord: the modifiers held around the key.
+  static std::vector<INPUT> Chord(std::vector<WORD> Modifiers, WORD Vk) {
+    std::vector<INPUT> Made;
+    for (WORD Each : Modifiers) {
+      Key(Made, Each, false);
+    }
+    Key(Made, Vk, false);
+    Key(Made, Vk, true);
+    for (auto Each = Modifiers.rbegin(); Each != Modifiers.rend(); ++Each) {
+      Key(Made, *Each, true);
+    }
+    return Made;
+  }
+  void Press(std::vector<WORD> Modifiers, WORD Vk) { Send(Chord(std::move(Modifiers), Vk)); }
+  void Type(const std::wstring& Text) {
+    std::vector<INPUT> Made;
+    for (wchar_t Unit : Text) {
+      for (const bool Up : {false, true}) {
+        INPUT In = {INPUT_KEYBOARD};
+        In.ki.wScan = Unit;
+        In.ki.dwFlags = KEYEVENTF_UNICODE | (Up ? KEYEVENTF_KEYUP : 0);
+        Made.push_back(In);
+      }
+    }
+    Send(Made);
+  }
+  static INPUT Mouse(POINT Screen, DWORD Flags) {
+    INPUT In = {INPUT_MOUSE};
+    In.mi.dx = ::MulDiv(Screen.x, 65536, ::GetSystemMetrics(SM_CXSCREEN)) + 1;
+    In.mi.dy = ::MulDiv(Screen.y, 65536, ::GetSystemMetrics(SM_CYSCREEN)) + 1;
+    In.mi.dwFlags = Flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    return In;
+  }
+  POINT OnScreen(int X, int Y) const {
+    POINT Point = {X, Y};
+    ::ClientToScreen(FMemo, &Point);
+    return Point;
+  }
+  // Clicks at a place in the memo's client area, Count times in a row.
+  void Click(int X, int Y, int Count, bool Shift = false) {
+    std::vector<INPUT> Made;
+    if (Shift) {
+      Key(Made, VK_SHIFT, false);
+    }
+    for (int Each = 0; Each < Count; ++Each) {
+      Made.push_back(Mouse(OnScreen(X, Y), MOUSEEVENTF_LEFTDOWN));
+      Made.push_back(Mouse(OnScreen(X, Y), MOUSEEVENTF_LEFTUP));
+    }
+    if (Shift) {
+      Key(Made, VK_SHIFT, true);
+    }
+    Send(Made);
+  }
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> Made;
+    for (int Index = 0; Index < FText.Count(); ++Index) {
+      Made.push_back(FText.Strings(Index));
+    }
+    return Made;
+  }
+  // The clipboard's text, read with the system's calls alone.
+  static std::wstring Clipboard() {
+    std::wstring Text;
+    if (::OpenClipboard(nullptr)) {
+      if (HANDLE Data = ::GetClipboardData(CF_UNICODETEXT)) {
+        Text = static_cast<const wchar_t*>(::GlobalLock(Data));
+        ::GlobalUnlock(Data);
+      }
+      ::CloseClipboard();
+    }
+    return Text;
+  }
+  static void SetClipboard(const std::wstring* Text) {
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    if (Text != nullptr) {
+      HGLOBAL Memory = ::GlobalAlloc(GMEM_MOVEABLE, (Text->size() + 1) * sizeof(wchar_t));
+      std::wmemcpy(static_cast<wchar_t*>(::GlobalLock(Memory)), Text->c_str(), Text->size() + 1);
+      ::GlobalUnlock(Memory);
+      ::SetClipboardData(CF_UNICODETEXT, Memory);
+    } else {
+      // Something that is not text.
+      HGLOBAL Memory = ::GlobalAlloc(GMEM_MOVEABLE, 4);
+      ::SetClipboardData(::RegisterClipboardFormatW(L"MemoTestNotText"), Memory);
+    }
+    ::CloseClipboard();
+  }
+  SCROLLINFO Scroll() const {
+    SCROLLINFO Info = {sizeof Info, SIF_ALL};
+    ::GetScrollInfo(FMemo, SB_VERT, &Info);
+    return Info;
+  }
+  static bool AtBottom(const SCROLLINFO& Info) {
+    return Info.nPos + static_cast<int>(Info.nPage) > Info.nMax;
+  }
+
+  TMemoText FText;
+  TMemoView FView{FText};
+  HWND FFrame = nullptr;
+  HWND FMemo = nullptr;
+  HWND FNext = nullptr;
+  HFONT FFont = nullptr;
+  bool FFenced = false;
+};
+
+struct TKeyCase {
+  const char* Name;
+  std::vector<std::string> Before;
+  std::wstring Typed;  // typed after the keys
+  std::vector<std::pair<std::vector<WORD>, WORD>> Keys;
+  std::vector<std::string> After;
+};
+
+TEST_F(MemoWindowTest, KeysEditAsAPlainTextWould) {
+  const TKeyCase Cases[] = {
+      {"typing", {}, L"h\u00e9llo \U0001F600", {}, {"h\xC3\xA9llo \xF0\x9F\x98\x80"}},
+      {"return splits",
+       {"abcd"},
+       L"",
+       {{{}, VK_HOME}, {{}, VK_RIGHT}, {{}, VK_RIGHT}, {{}, VK_RETURN}},
+       {"ab", "cd"}},
+      {"backspace joins",
+       {"ab", "cd"},
+       L"",
+       {{{VK_CONTROL}, VK_END}, {{}, VK_HOME}, {{}, VK_BACK}},
+       {"abcd"}},
+      {"delete", {"abcd"}, L"", {{{VK_CONTROL}, VK_HOME}, {{}, VK_DELETE}}, {"bcd"}},
+      {"word select",
+       {"one two three"},
+       L"X",
+       {{{VK_CONTROL}, VK_HOME}, {{VK_CONTROL}, VK_RIGHT}, {{VK_CONTROL, VK_SHIFT}, VK_RIGHT}},
+       {"one Xthree"}},
+      {"word left",
+       {"one two"},
+       L"X",
+       {{{VK_CONTROL}, VK_END}, {{VK_CONTROL}, VK_LEFT}},
+       {"one Xtwo"}},
+      {"select all", {"a", "b", "c"}, L"z", {{{VK_CONTROL}, 'A'}}, {"z"}},
+      {"shift end",
+       {"keep", "gone here"},
+       L"",
+       {{{VK_CONTROL}, VK_END}, {{}, VK_HOME}, {{VK_SHIFT}, VK_END}, {{}, VK_DELETE}},
+       {"keep"}},
+      {"up keeps the column",
+       {"abcdef", "abcdef"},
+       L"X",
+       {{{VK_CONTROL}, VK_END}, {{}, VK_LEFT}, {{}, VK_LEFT}, {{}, VK_UP}},
+       {"abcdXef", "abcdef"}},
+      {"shift arrows then cut",
+       {"abcdef"},
+       L"",
+       {{{VK_CONTROL}, VK_HOME},
+        {{VK_SHIFT}, VK_RIGHT},
+        {{VK_SHIFT}, VK_RIGHT},
+        {{VK_CONTROL}, 'X'}},
+       {"cdef"}},
+      {"typed controls are ignored", {"ab"}, L"\t\x01", {{{VK_CONTROL}, VK_END}}, {"ab"}},
+  };
+  for (const TKeyCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FText.Clear();
+    FView.Cleared();
+    for (const std::string& Line : Case.Before) {
+      FView.BeforeAdd();
+      FText.Add(Line);
+    }
+    ::SetFocus(FMemo);
+    for (const auto& [Modifiers, Vk] : Case.Keys) {
+      Press(Modifiers, Vk);
+    }
+    if (!Case.Typed.empty() && Case.Typed[0] != L'\t') {
+      Type(Case.Typed);
+    } else if (!Case.Typed.empty()) {
+      // Typed into the memo directly: Tab would move the focus.
+      for (wchar_t Unit : Case.Typed) {
+        ::SendMessageW(FMemo, WM_CHAR, Unit, 0);
+      }
+    }
+    EXPECT_EQ(Lines(), Case.After);
+  }
+}
+
+TEST_F(MemoWindowTest, CopiesEveryCharacterExactButNul) {
+  for (const std::string& Line :
+       {std::string("tab\there", 8), std::string("nul\0cr\r\x1b", 8), std::string("lf\ninside")}) {
+    FView.BeforeAdd();
+    FText.Add(Line);
+  }
+  const std::wstring Expected = L"tab\there\r\nnul\u2400cr\r\x1b\r\nlf\ninside";
+  const std::vector<std::pair<std::vector<WORD>, WORD>> CopyKeys = {{{VK_CONTROL}, 'C'},
+                                                                    {{VK_CONTROL}, VK_INSERT}};
+  for (const auto& [Modifiers, Vk] : CopyKeys) {
+    const std::wstring Nothing = L"nothing yet";
+    SetClipboard(&Nothing);
+    Press({VK_CONTROL}, 'A');
+    Press(Modifiers, Vk);
+    EXPECT_EQ(Clipboard(), Expected);
+  }
+}
+
+TEST_F(MemoWindowTest, PastedBreaksStartLinesAndNoTextChangesNothing) {
+  FView.BeforeAdd();
+  FText.Add("start");
+  Press({VK_CONTROL}, VK_END);
+  const std::wstring Text = L" a\r\nb\rc\nd";
+  SetClipboard(&Text);
+  Press({VK_CONTROL}, 'V');
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"start a", "b", "c", "d"}));
+  Press({VK_SHIFT}, VK_INSERT);
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"start a", "b", "c", "d a", "b", "c", "d"}));
+
+  const std::wstring Empty;
+  for (const std::wstring* Clip : {&Empty, static_cast<const std::wstring*>(nullptr)}) {
+    SetClipboard(Clip);
+    Press({VK_CONTROL}, 'A');
+    Press({VK_CONTROL}, 'V');
+    Press({VK_SHIFT}, VK_INSERT);
+    EXPECT_EQ(FText.Count(), 7);
+  }
+}
+
+TEST_F(MemoWindowTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
+  for (const char* Line : {"alpha beta gamma", "second line here"}) {
+    FView.BeforeAdd();
+    FText.Add(Line);
+  }
+  Settle();
+  // Where a word lies on screen, measured apart from the memo.
+  HDC Dc = ::GetDC(FMemo);
+  ::SelectObject(Dc, FFont);
+  SIZE Before = {};
+  SIZE Word = {};
+  ::GetTextExtentPoint32W(Dc, L"alpha ", 6, &Before);
+  ::GetTextExtentPoint32W(Dc, L"beta", 4, &Word);
+  TEXTMETRICW Metrics = {};
+  ::GetTextMetricsW(Dc, &Metrics);
+  ::ReleaseDC(FMemo, Dc);
+  const int X = 2 + Before.cx + Word.cx / 2;
+  const int Y = Metrics.tmHeight / 2;
+
+  Click(X, Y, 2);
+  Press({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard(), L"beta");
+
+  Click(X, Y, 3);
+  Press({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard(), L"alpha beta gamma\r\n");
+
+  // A click before "beta", then Shift+click on the next line's start.
+  Click(2 + Before.cx, Y, 1);
+  Click(1, Y + Metrics.tmHeight, 1, true);
+  Press({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard(), L"beta gamma\r\n");
+
+  // A drag from the second line's start to the first line's start.
+  Send({Mouse(OnScreen(1, Y + Metrics.tmHeight), MOUSEEVENTF_LEFTDOWN), Mouse(OnScreen(60, Y), 0),
+        Mouse(OnScreen(1, Y), 0), Mouse(OnScreen(1, Y), MOUSEEVENTF_LEFTUP)});
+  Press({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard(), L"alpha beta gamma\r\n");
+}
+
+TEST_F(MemoWindowTest, TheViewFollowsNewLinesOnlyFromTheBottom) {
+  for (int Line = 0; Line < 500; ++Line) {
+    FView.BeforeAdd();
+    FText.Add("line " + std::to_string(Line));
+  }
+  Settle();
+  ASSERT_TRUE(AtBottom(Scroll()));
+  ASSERT_GT(Scroll().nPos, 400);
+
+  // The wheel takes the view up; lines arriving then leave it there, and
+  // leave the selection alone.
+  INPUT Wheel = Mouse(OnScreen(50, 50), MOUSEEVENTF_WHEEL);
+  Wheel.mi.mouseData = static_cast<DWORD>(4 * WHEEL_DELTA);
+  Send({Mouse(OnScreen(50, 50), 0), Wheel});
+  const SCROLLINFO Up = Scroll();
+  EXPECT_FALSE(AtBottom(Up));
+  Press({VK_CONTROL}, VK_HOME);
+  Press({VK_SHIFT}, VK_RIGHT);
+  const int Top = Scroll().nPos;
+  for (int Line = 0; Line < 200; ++Line) {
+    FView.BeforeAdd();
+    FText.Add("more " + std::to_string(Line));
+  }
+  Settle();
+  EXPECT_EQ(Scroll().nPos, Top);
+  EXPECT_EQ(FText.Count(), 700);
+  Press({VK_CONTROL}, 'C');
+  EXPECT_EQ(Clipboard(), L"l");
+
+  // Back at the bottom, the view follows again.
+  Press({VK_CONTROL}, VK_END);
+  ASSERT_TRUE(AtBottom(Scroll()));
+  for (int Line = 0; Line < 100; ++Line) {
+    FView.BeforeAdd();
+    FText.Add("last " + std::to_string(Line));
+  }
+  Settle();
+  EXPECT_TRUE(AtBottom(Scroll()));
+  EXPECT_EQ(Scroll().nMax - static_cast<int>(Scroll().nPage) + 1, Scroll().nPos);
+}
+
+TEST_F(MemoWindowTest, ALongLineWrapsAtTheLastWordThatFits) {
+  std::string Line;
+  for (int Word = 0; Word < 40; ++Word) {
+    Line += "word" + std::to_string(Word) + " ";
+  }
+  FView.BeforeAdd();
+  FText.Add(Line);
+  Press({VK_CONTROL}, VK_HOME);
+  Press({VK_SHIFT}, VK_DOWN);
+  Press({VK_CONTROL}, 'C');
+  const std::wstring Row = Clipboard();
+  ASSERT_FALSE(Row.empty());
+  ASSERT_LT(Row.size(), Line.size());
+  EXPECT_EQ(std::wstring(Line.begin(), Line.begin() + Row.size()), Row);
+  ASSERT_EQ(Row.back(), L' ');
+  RECT Client;
+  ::GetClientRect(FMemo, &Client);
+  HDC Dc = ::GetDC(FMemo);
+  ::SelectObject(Dc, FFont);
+  const auto Width = [Dc](const std::wstring& Text) {
+    SIZE Size = {};
+    ::GetTextExtentPoint32W(Dc, Text.c_str(), static_cast<int>(Text.size()), &Size);
+    return static_cast<int>(Size.cx);
+  };
+  const std::wstring Kept = Row.substr(0, Row.size() - 1);
+  const std::wstring Wide(Line.begin(), Line.end());
+  const std::wstring WithNext = Wide.substr(0, Wide.find(L' ', Row.size()));
+  const int Room = Client.right - 4;
+  EXPECT_LE(Width(Kept), Room);
+  EXPECT_GT(Width(WithNext), Room);
+  ::ReleaseDC(FMemo, Dc);
+}
+
+TEST_F(MemoWindowTest, TabMovesTheFocusOn) {
+  FView.BeforeAdd();
+  FText.Add("text");
+  Press({}, VK_TAB);
+  EXPECT_EQ(::GetFocus(), FNext);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"text"});
+}
+
+TEST_F(MemoWindowTest, ScreenReadersSeeEditableTextWithTheCaretLine) {
+  FView.AccessibleName = [] { return std::string("Log"); };
+  FView.BeforeAdd();
+  FText.Add("first");
+  IAccessible* Object = nullptr;
+  ASSERT_EQ(::AccessibleObjectFromWindow(FMemo, OBJID_CLIENT, IID_IAccessible,
+                                         reinterpret_cast<void**>(&Object)),
+            S_OK);
+  VARIANT Self;
+  Self.vt = VT_I4;
+  Self.lVal = CHILDID_SELF;
+  VARIANT Role;
+  ::VariantInit(&Role);
+  EXPECT_EQ(Object->get_accRole(Self, &Role), S_OK);
+  EXPECT_EQ(Role.vt, VT_I4);
+  EXPECT_EQ(Role.lVal, ROLE_SYSTEM_TEXT);
+  BSTR Name = nullptr;
+  ASSERT_EQ(Object->get_accName(Self, &Name), S_OK);
+  EXPECT_EQ(std::wstring(Name), L"Log");
+  ::SysFreeString(Name);
+  BSTR Value = nullptr;
+  ASSERT_EQ(Object->get_accValue(Self, &Value), S_OK);
+  EXPECT_EQ(std::wstring(Value), L"first");
+  ::SysFreeString(Value);
+  Object->Release();
+}
+
+}  // namespace
