@@ -1,0 +1,57 @@
+# The Windows packages, made by the default build from the program as built:
+# smthreads-<version>-win64.zip (the program, its licence and the README as
+# CRLF text) and smthreads-<version>-win64.msi (the same three files in
+# Program Files\smthreads, with a Start-menu shortcut), each with its own
+# target: package_zip and package_msi.
+find_program(SMT_WIXL wixl)
+if(NOT SMT_WIXL)
+  message(FATAL_ERROR "wixl, which makes the installer, is missing: scripts/install-deps --windows installs it")
+endif()
+
+set(SMT_PACKAGE_DIR ${PROJECT_BINARY_DIR}/package)
+set(SMT_PACKAGE_BASENAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+set(SMT_WINDOWS_ZIP ${SMT_PACKAGE_DIR}/${SMT_PACKAGE_BASENAME}.zip)
+set(SMT_WINDOWS_MSI ${SMT_PACKAGE_DIR}/${SMT_PACKAGE_BASENAME}.msi)
+# Never to change: Windows knows a later version of the same program by it.
+set(SMT_MSI_UPGRADE_CODE 53FC6C17-6D1D-479A-9C32-7E33D6B50DB5)
+set(SMT_MSI_MANUFACTURER "smthreads developers")
+
+# Both packages are made from one staged copy of the three files.
+set(SMT_MSI_STAGE ${SMT_PACKAGE_DIR}/stage)
+set(StagedFiles ${SMT_MSI_STAGE}/smthreads.exe ${SMT_MSI_STAGE}/LICENSE.txt
+                ${SMT_MSI_STAGE}/README.txt)
+set(Crlf ${PROJECT_SOURCE_DIR}/cmake/CrlfText.cmake)
+add_custom_command(
+  OUTPUT ${StagedFiles}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SMT_MSI_STAGE}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:smthreads> ${SMT_MSI_STAGE}/smthreads.exe
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/LICENSE
+          -DOUTPUT=${SMT_MSI_STAGE}/LICENSE.txt -P ${Crlf}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md
+          -DOUTPUT=${SMT_MSI_STAGE}/README.txt -P ${Crlf}
+  DEPENDS smthreads ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md ${Crlf}
+  COMMENT "Staging the Windows packages' files")
+# One target stages them, so that the two packages never copy at once.
+add_custom_target(package_stage DEPENDS ${StagedFiles})
+
+add_custom_command(
+  OUTPUT ${SMT_WINDOWS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${SMT_WINDOWS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E tar cf ${SMT_WINDOWS_ZIP} --format=zip -- smthreads.exe
+          LICENSE.txt README.txt
+  WORKING_DIRECTORY ${SMT_MSI_STAGE}
+  DEPENDS ${StagedFiles}
+  COMMENT "Packing ${SMT_PACKAGE_BASENAME}.zip")
+add_custom_target(package_zip ALL DEPENDS ${SMT_WINDOWS_ZIP})
+add_dependencies(package_zip package_stage)
+
+set(SMT_MSI_ICON ${PROJECT_SOURCE_DIR}/src/app/resources/smthreads.ico)
+set(Wxs ${SMT_PACKAGE_DIR}/smthreads.wxs)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/smthreads.wxs.in ${Wxs} @ONLY)
+add_custom_command(
+  OUTPUT ${SMT_WINDOWS_MSI}
+  COMMAND ${SMT_WIXL} -a x64 -o ${SMT_WINDOWS_MSI} ${Wxs}
+  DEPENDS ${StagedFiles} ${Wxs} ${SMT_MSI_ICON}
+  COMMENT "Building ${SMT_PACKAGE_BASENAME}.msi")
+add_custom_target(package_msi ALL DEPENDS ${SMT_WINDOWS_MSI})
+add_dependencies(package_msi package_stage)
