@@ -31,3 +31,8 @@ target_link_libraries(smthreads_fault PRIVATE smt_app smt_platform)
 set_target_properties(smthreads_fault PROPERTIES WIN32_EXECUTABLE ON)
 smt_add_wine_e2e_test(e2e_error_box error_box_test.py --binary $<TARGET_FILE:smthreads_fault>
                       --screenshots ${E2eScreenshots})
+# The end of the session (the user logs off) ends it as the close box does.
+foreach(State idle timers_100)
+  smt_add_wine_e2e_test(e2e_end_session_${State} shutdown_test.py ${WineProgram} ${State}
+                        --by end-session)
+endforeach()

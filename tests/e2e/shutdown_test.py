@@ -125,6 +125,9 @@ EXIT_LIMIT_S = 2.0
 def skip_if_unreachable(state):
     """The held state is told from the worker's stack, which eu-stack cannot
     read through an emulator: it sees the emulator's own frames."""
+    if state == "held" and desktop.wine_run():
+        verdict.skip("the held state is read from the worker's stack, and eu-stack "
+                     "cannot read a Windows program's frames under wine")
     if state == "held" and desktop.emulated():
         verdict.skip("the held state is read from the worker's stack, and eu-stack "
                      "sees only the emulator's frames, not the program's")
@@ -138,6 +141,14 @@ def wait_for_end(d, limit_s, what):
     except subprocess.TimeoutExpired:
         raise AssertionError(f"still running {limit_s} s after {what}")
     return code, time.monotonic() - requested
+
+
+def end_session(d):
+    """The session ends, as when the user logs off: wine sends every program's
+    windows WM_QUERYENDSESSION and WM_ENDSESSION."""
+    subprocess.run([desktop.wine_run(), "wineboot", "--end-session"], env=d.env,
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60, check=False)
 
 
 def close_and_check(d, request=None, what="the close request"):
@@ -167,9 +178,13 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--screenshots")
     parser.add_argument("state", choices=sorted(STATES))
+    parser.add_argument("--by", choices=["close", "end-session"], default="close",
+                        help="the close box, or (under wine) the end of the session")
     args = parser.parse_args()
 
     skip_if_unreachable(args.state)
+    if args.by == "end-session" and not desktop.wine_run():
+        verdict.skip("the end of a Windows session is asked for through wine")
     reach, launches = STATES[args.state]
     for launch in range(1, launches + 1):
         print(f"{args.state}, launch {launch}:")
@@ -177,7 +192,10 @@ def main():
                              f"shutdown-{args.state}-{launch}") as d:
             d.start_app()
             reach(d)
-            close_and_check(d)
+            if args.by == "end-session":
+                close_and_check(d, lambda: end_session(d), "the end of the session")
+            else:
+                close_and_check(d)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,13 @@ class TWin32ComboBox final : public TWin32Control<TComboBoxDriver> {
         FOwner(Owner) {
     // Text of any length, not the system's default maximum.
     ::SendMessageW(Window(), CB_LIMITTEXT, 0, 0);
+    // The focus goes to the text field inside, which a screen reader then
+    // announces: by the list's name.
+    COMBOBOXINFO Parts = {};
+    Parts.cbSize = sizeof(Parts);
+    if (::GetComboBoxInfo(Window(), &Parts) && Parts.hwndItem != nullptr) {
+      NamedByOwner(Parts.hwndItem);
+    }
   }
 
   // The design gives the field's height; the window's height includes the

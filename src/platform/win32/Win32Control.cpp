@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include "Win32Accessible.h"
 #include "Win32Backend.h"
 #include "Win32Dispatch.h"
 
@@ -78,8 +79,33 @@ LRESULT CALLBACK TWin32WindowHolder::SubclassProc(HWND Window, UINT Message, WPA
     return ::DefSubclassProc(Window, Message, W, L);
   }
   LRESULT Result = 0;
+  if (Message == WM_GETOBJECT &&
+      AnswerAccessibleObject(Window, W, L, ToWide(Holder->FAccessibleName),
+                             Holder->AccessibleRole(), Result)) {
+    return Result;
+  }
   if (Holder->Filter(Message, W, L, Result)) {
     return Result;
+  }
+  return ::DefSubclassProc(Window, Message, W, L);
+}
+
+void TWin32WindowHolder::NamedByOwner(HWND Part) {
+  ::SetWindowSubclass(Part, PartProc, kSubclassId, 0);
+}
+
+LRESULT CALLBACK TWin32WindowHolder::PartProc(HWND Window, UINT Message, WPARAM W, LPARAM L,
+                                              UINT_PTR /*Id*/, DWORD_PTR /*Unused*/) {
+  if (Message == WM_NCDESTROY) {
+    ::RemoveWindowSubclass(Window, PartProc, kSubclassId);
+  } else if (Message == WM_GETOBJECT) {
+    // The owner is looked up each time: it may be gone before its window.
+    LRESULT Result = 0;
+    const TWin32WindowHolder* Owner = Of(::GetParent(Window));
+    if (Owner != nullptr &&
+        AnswerAccessibleObject(Window, W, L, ToWide(Owner->FAccessibleName), 0, Result)) {
+      return Result;
+    }
   }
   return ::DefSubclassProc(Window, Message, W, L);
 }

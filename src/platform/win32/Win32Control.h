@@ -42,6 +42,10 @@ class TWin32WindowHolder {
   // The screen's dots per inch changed: the holder sizes its window again.
   void Rescale();
 
+  // The role screen readers are told, where the system's own is not the
+  // control's (ROLE_SYSTEM_...; 0 keeps the system's).
+  virtual long AccessibleRole() const { return 0; }
+
  protected:
   // Takes Window over: a child of the backend's hidden parking window until
   // it is placed in a parent.
@@ -61,6 +65,10 @@ class TWin32WindowHolder {
   bool WindowTakesTabFocus() const;
   void WindowFollows(TControlDriver& Previous);
 
+  // Part, a window the system made inside this one (a list's text field),
+  // is announced by this control's name.
+  static void NamedByOwner(HWND Part);
+
   // The window's text, and setting it.
   std::string WindowText() const;
   void SetWindowText(const std::string& Text);
@@ -68,6 +76,8 @@ class TWin32WindowHolder {
  private:
   static LRESULT CALLBACK SubclassProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR Id,
                                        DWORD_PTR Holder);
+  static LRESULT CALLBACK PartProc(HWND Window, UINT Message, WPARAM W, LPARAM L, UINT_PTR Id,
+                                   DWORD_PTR Unused);
 
   HWND FWindow;
   std::string FAccessibleName;

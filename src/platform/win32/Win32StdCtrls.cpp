@@ -1,4 +1,8 @@
 // The label, the button, the edit and the panel on the system's own windows.
+#include <windows.h>
+
+#include <oleacc.h>
+
 #include "ExtCtrls.h"
 #include "StdCtrls.h"
 #include "Win32Backend.h"
@@ -212,6 +216,8 @@ class TWin32Panel final : public TWin32Control<TCaptionDriver> {
 
   std::string Caption() const override { return WindowText(); }
   void SetCaption(const std::string& Caption) override { SetWindowText(Caption); }
+  // It groups the controls inside it, as a screen reader should say.
+  long AccessibleRole() const override { return ROLE_SYSTEM_GROUPING; }
 };
 
 }  // namespace
