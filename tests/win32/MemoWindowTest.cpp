@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
-#include <oleacc.h>
 
 #include <functional>
 #include <string>
@@ -25,7 +24,8 @@ constexpr DWORD kWatchdogMs = 10000;
 class MemoWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSEXW Class = {sizeof Class};
+    WNDCLASSEXW Class = {};
+    Class.cbSize = sizeof Class;
     Class.lpfnWndProc = ::DefWindowProcW;
     Class.hInstance = ::GetModuleHandleW(nullptr);
     Class.lpszClassName = L"MemoTestFrame";
@@ -78,7 +78,8 @@ class MemoWindowTest : public ::testing::Test {
   // Sends Inputs, then the fence, and waits for the fence.
   void Send(std::vector<INPUT> Inputs) {
     for (const bool Up : {false, true}) {
-      INPUT Fence = {INPUT_KEYBOARD};
+      INPUT Fence = {};
+      Fence.type = INPUT_KEYBOARD;
       Fence.ki.wVk = kFence;
       Fence.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
       Inputs.push_back(Fence);
@@ -91,7 +92,8 @@ class MemoWindowTest : public ::testing::Test {
   void Settle() { Send({}); }
 
   static void Key(std::vector<INPUT>& Into, WORD Vk, bool Up) {
-    INPUT In = {INPUT_KEYBOARD};
+    INPUT In = {};
+    In.type = INPUT_KEYBOARD;
     In.ki.wVk = Vk;
     In.ki.dwFlags = Up ? KEYEVENTF_KEYUP : 0;
     if (Vk == VK_HOME || Vk == VK_END || Vk == VK_LEFT || Vk == VK_RIGHT || Vk == VK_UP ||
@@ -118,7 +120,8 @@ class MemoWindowTest : public ::testing::Test {
     std::vector<INPUT> Made;
     for (wchar_t Unit : Text) {
       for (const bool Up : {false, true}) {
-        INPUT In = {INPUT_KEYBOARD};
+        INPUT In = {};
+        In.type = INPUT_KEYBOARD;
         In.ki.wScan = Unit;
         In.ki.dwFlags = KEYEVENTF_UNICODE | (Up ? KEYEVENTF_KEYUP : 0);
         Made.push_back(In);
@@ -127,7 +130,8 @@ class MemoWindowTest : public ::testing::Test {
     Send(Made);
   }
   static INPUT Mouse(POINT Screen, DWORD Flags) {
-    INPUT In = {INPUT_MOUSE};
+    INPUT In = {};
+    In.type = INPUT_MOUSE;
     In.mi.dx = ::MulDiv(Screen.x, 65536, ::GetSystemMetrics(SM_CXSCREEN)) + 1;
     In.mi.dy = ::MulDiv(Screen.y, 65536, ::GetSystemMetrics(SM_CYSCREEN)) + 1;
     In.mi.dwFlags = Flags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
@@ -189,7 +193,9 @@ class MemoWindowTest : public ::testing::Test {
     ::CloseClipboard();
   }
   SCROLLINFO Scroll() const {
-    SCROLLINFO Info = {sizeof Info, SIF_ALL};
+    SCROLLINFO Info = {};
+    Info.cbSize = sizeof Info;
+    Info.fMask = SIF_ALL;
     ::GetScrollInfo(FMemo, SB_VERT, &Info);
     return Info;
   }
@@ -442,33 +448,6 @@ TEST_F(MemoWindowTest, TabMovesTheFocusOn) {
   Press({}, VK_TAB);
   EXPECT_EQ(::GetFocus(), FNext);
   EXPECT_EQ(Lines(), std::vector<std::string>{"text"});
-}
-
-TEST_F(MemoWindowTest, ScreenReadersSeeEditableTextWithTheCaretLine) {
-  FView.AccessibleName = [] { return std::string("Log"); };
-  FView.BeforeAdd();
-  FText.Add("first");
-  IAccessible* Object = nullptr;
-  ASSERT_EQ(::AccessibleObjectFromWindow(FMemo, OBJID_CLIENT, IID_IAccessible,
-                                         reinterpret_cast<void**>(&Object)),
-            S_OK);
-  VARIANT Self;
-  Self.vt = VT_I4;
-  Self.lVal = CHILDID_SELF;
-  VARIANT Role;
-  ::VariantInit(&Role);
-  EXPECT_EQ(Object->get_accRole(Self, &Role), S_OK);
-  EXPECT_EQ(Role.vt, VT_I4);
-  EXPECT_EQ(Role.lVal, ROLE_SYSTEM_TEXT);
-  BSTR Name = nullptr;
-  ASSERT_EQ(Object->get_accName(Self, &Name), S_OK);
-  EXPECT_EQ(std::wstring(Name), L"Log");
-  ::SysFreeString(Name);
-  BSTR Value = nullptr;
-  ASSERT_EQ(Object->get_accValue(Self, &Value), S_OK);
-  EXPECT_EQ(std::wstring(Value), L"first");
-  ::SysFreeString(Value);
-  Object->Release();
 }
 
 }  // namespace

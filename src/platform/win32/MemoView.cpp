@@ -297,11 +297,13 @@ bool TMemoView::AtBottom() {
 }
 
 void TMemoView::BeforeAdd() {
-  if (FPending) {
-    return;
+  if (!FPending) {
+    FFollow = FWindow != nullptr && AtBottom();
+    FPending = FWindow != nullptr && ::PostMessageW(FWindow, kShowAdded, 0, 0);
   }
-  FFollow = FWindow != nullptr && AtBottom();
-  FPending = FWindow != nullptr && ::PostMessageW(FWindow, kShowAdded, 0, 0);
+  // The line may go into the last row, where the user's last line break left
+  // it empty.
+  FLayouts.erase(FText.Rows() - 1);
 }
 
 void TMemoView::Cleared() {
@@ -334,7 +336,8 @@ void TMemoView::UpdateScrollBars() {
   if (FWindow == nullptr) {
     return;
   }
-  SCROLLINFO Info = {sizeof Info};
+  SCROLLINFO Info = {};
+  Info.cbSize = sizeof Info;
   Info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
   if (FVertical) {
     // In lines: the rows of a million lines are never all laid out.
@@ -755,7 +758,9 @@ void TMemoView::VerticalScroll(WORD Code) {
       break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
-      SCROLLINFO Info = {sizeof Info, SIF_TRACKPOS};
+      SCROLLINFO Info = {};
+      Info.cbSize = sizeof Info;
+      Info.fMask = SIF_TRACKPOS;
       ::GetScrollInfo(FWindow, SB_VERT, &Info);
       ScrollTo({Info.nTrackPos, 0});
       break;
@@ -785,7 +790,9 @@ void TMemoView::HorizontalScroll(WORD Code) {
       break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
-      SCROLLINFO Info = {sizeof Info, SIF_TRACKPOS};
+      SCROLLINFO Info = {};
+      Info.cbSize = sizeof Info;
+      Info.fMask = SIF_TRACKPOS;
       ::GetScrollInfo(FWindow, SB_HORZ, &Info);
       FLeft = Info.nTrackPos;
       break;
