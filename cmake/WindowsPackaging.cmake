@@ -16,20 +16,23 @@ set(SMT_WINDOWS_MSI ${SMT_PACKAGE_DIR}/${SMT_PACKAGE_BASENAME}.msi)
 set(SMT_MSI_UPGRADE_CODE 53FC6C17-6D1D-479A-9C32-7E33D6B50DB5)
 set(SMT_MSI_MANUFACTURER "smthreads developers")
 
-# Both packages are made from one staged copy of the three files.
-set(SMT_MSI_STAGE ${SMT_PACKAGE_DIR}/stage)
-set(StagedFiles ${SMT_MSI_STAGE}/smthreads.exe ${SMT_MSI_STAGE}/LICENSE.txt
-                ${SMT_MSI_STAGE}/README.txt)
+# Both packages are made from one staged copy of the three files; the
+# installer also takes the icon from there, as wixl reads relative paths only.
+set(Stage ${SMT_PACKAGE_DIR}/stage)
+set(Icon ${PROJECT_SOURCE_DIR}/src/app/resources/smthreads.ico)
+set(StagedFiles ${Stage}/smthreads.exe ${Stage}/LICENSE.txt ${Stage}/README.txt
+                ${Stage}/smthreads.ico)
 set(Crlf ${PROJECT_SOURCE_DIR}/cmake/CrlfText.cmake)
 add_custom_command(
   OUTPUT ${StagedFiles}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${SMT_MSI_STAGE}
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:smthreads> ${SMT_MSI_STAGE}/smthreads.exe
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${Stage}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:smthreads> ${Icon} ${Stage}
   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/LICENSE
-          -DOUTPUT=${SMT_MSI_STAGE}/LICENSE.txt -P ${Crlf}
+          -DOUTPUT=${Stage}/LICENSE.txt -P ${Crlf}
   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md
-          -DOUTPUT=${SMT_MSI_STAGE}/README.txt -P ${Crlf}
-  DEPENDS smthreads ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md ${Crlf}
+          -DOUTPUT=${Stage}/README.txt -P ${Crlf}
+  DEPENDS smthreads ${Icon} ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+          ${Crlf}
   COMMENT "Staging the Windows packages' files")
 # One target stages them, so that the two packages never copy at once.
 add_custom_target(package_stage DEPENDS ${StagedFiles})
@@ -39,19 +42,20 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E rm -f ${SMT_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E tar cf ${SMT_WINDOWS_ZIP} --format=zip -- smthreads.exe
           LICENSE.txt README.txt
-  WORKING_DIRECTORY ${SMT_MSI_STAGE}
+  WORKING_DIRECTORY ${Stage}
   DEPENDS ${StagedFiles}
   COMMENT "Packing ${SMT_PACKAGE_BASENAME}.zip")
 add_custom_target(package_zip ALL DEPENDS ${SMT_WINDOWS_ZIP})
 add_dependencies(package_zip package_stage)
 
-set(SMT_MSI_ICON ${PROJECT_SOURCE_DIR}/src/app/resources/smthreads.ico)
-set(Wxs ${SMT_PACKAGE_DIR}/smthreads.wxs)
+set(SMT_WINDOWS_WXS ${SMT_PACKAGE_DIR}/smthreads.wxs)
+set(Wxs ${SMT_WINDOWS_WXS})
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/smthreads.wxs.in ${Wxs} @ONLY)
 add_custom_command(
   OUTPUT ${SMT_WINDOWS_MSI}
   COMMAND ${SMT_WIXL} -a x64 -o ${SMT_WINDOWS_MSI} ${Wxs}
-  DEPENDS ${StagedFiles} ${Wxs} ${SMT_MSI_ICON}
+  WORKING_DIRECTORY ${SMT_PACKAGE_DIR}
+  DEPENDS ${StagedFiles} ${Wxs}
   COMMENT "Building ${SMT_PACKAGE_BASENAME}.msi")
 add_custom_target(package_msi ALL DEPENDS ${SMT_WINDOWS_MSI})
 add_dependencies(package_msi package_stage)
