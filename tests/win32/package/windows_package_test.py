@@ -69,6 +69,18 @@ def check_zip(args):
     return contents
 
 
+def holds(folder, files):
+    """Whether the folder has each of the files, byte for byte."""
+    for name, data in files.items():
+        try:
+            with open(os.path.join(folder, name), "rb") as f:
+                if f.read() != data:
+                    return False
+        except FileNotFoundError:
+            return False
+    return True
+
+
 def wait_for(condition, timeout, what):
     deadline = time.monotonic() + timeout
     while True:
@@ -170,8 +182,8 @@ def installer_property(log, name):
 
 
 def uninstall_entry(prefix):
-    """The subkey of the installed programs' list that names smthreads, with
-    its values."""
+    """The subkeys of the installed programs' list that name smthreads, with
+    their values."""
     root = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
     output, _ = prefix.must("reg-uninstall", "reg", "query", root, "/s")
     entries, key = {}, None
@@ -182,8 +194,7 @@ def uninstall_entry(prefix):
         elif key and line.startswith("    "):
             fields = line.strip().split("    ")
             entries[key][fields[0]] = fields[2] if len(fields) > 2 else ""
-    found = {k: v for k, v in entries.items() if v.get("DisplayName") == NAME}
-    return found
+    return {k: v for k, v in entries.items() if v.get("DisplayName") == NAME}
 
 
 def start_installed(prefix, program):
@@ -276,11 +287,8 @@ def check_upgrade(args, prefix, zipped, before):
         raise AssertionError(f"the upgrade did not find {older}; see {upgrade_log}")
     if listed_version(prefix) != newer:
         raise AssertionError(f"after the upgrade the list says {listed_version(prefix)}")
-    installed = os.path.join(prefix.path, PROGRAM_FILES)
-    for name, data in zipped.items():
-        with open(os.path.join(installed, name), "rb") as f:
-            if f.read() != data:
-                raise AssertionError(f"after the upgrade {name} is not the package's")
+    if not holds(os.path.join(prefix.path, PROGRAM_FILES), zipped):
+        raise AssertionError("after the upgrade the installed files are not the package's")
     print(f"{newer} over {args.version}: one entry, {newer}, in {took:.1f} s")
     downgrade_log = os.path.join(prefix.logs, "msiexec-downgrade.txt")
     code, _, _ = prefix.run("downgrade", "msiexec", "/i", windows_path(args.msi), "/qn",
@@ -325,13 +333,7 @@ def check_msi(args, zipped):
         if installer_property(log, "ALLUSERS") != "1":
             raise AssertionError("the installer did not install for all users")
 
-        def the_files():
-            try:
-                return all(open(os.path.join(installed, n), "rb").read() == data
-                           for n, data in zipped.items())
-            except FileNotFoundError:
-                return False
-        wait_for(the_files, 60, f"{installed} does not hold the zip's files")
+        wait_for(lambda: holds(installed, zipped), 60, f"{installed} does not hold the zip's files")
         names = sorted(os.listdir(installed))
         if names != sorted(zipped):
             raise AssertionError(f"{installed} holds {names}")
