@@ -99,9 +99,9 @@ def windows_path(path):
 def packed(guid):
     """A GUID as the installer's registry keys spell it: each group's hex
     digits reversed, the last two groups byte by byte."""
-    parts = guid.strip("{}").upper().split("-")
-    tail = "".join(parts[3:])
-    return "".join(p[::-1] for p in parts[:3]) + "".join(
+    groups = guid.strip("{}").upper().split("-")
+    tail = "".join(groups[3:])
+    return "".join(p[::-1] for p in groups[:3]) + "".join(
         tail[i + 1] + tail[i] for i in range(0, len(tail), 2))
 
 
