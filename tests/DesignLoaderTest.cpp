@@ -1,7 +1,6 @@
 // Loading a form's design: what it builds, and every name it cannot resolve.
 #include <gtest/gtest.h>
 
-#include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -9,9 +8,7 @@
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "StdCtrls.h"
-#include "support/TestForm.h"
-
-using Smt::WidgetOf;
+#include "support/Loop.h"
 
 namespace {
 
@@ -135,8 +132,8 @@ TEST(DesignLoaderTest, BuildsTheControlsWithTheirSettingsAndRunsNoHandler) {
 TEST(DesignLoaderTest, BindsEventsToTheNamedHandlers) {
   auto* Form = new TSampleForm(Application, SampleDesign());
   Form->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(*Form)));
-  QTest::mouseClick(WidgetOf(*Form->Button1), Qt::LeftButton);
+  ASSERT_TRUE(AwaitShown(Form));
+  ClickControl(Form->Button1);
   auto Has = [&](const char* Name) {
     return std::count(Form->Calls.begin(), Form->Calls.end(), Name);
   };

@@ -7,7 +7,6 @@
 // counts; SMT_STRESS_ENDING_SECONDS bounds the time spent on each of the
 // states that need a worker's 1001 passes. Sanitizer builds lower both
 // defaults.
-#include <QCoreApplication>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -173,7 +172,7 @@ class DeletionStressTest : public MainWindowTest,
   // Lets the other group's timer tick and its worker come to a known point:
   // resting, or its request queued. Returns how many requests are queued.
   std::size_t SteadyOther(const TGroupView& Other) {
-    QCoreApplication::processEvents();
+    ProcessWaitingEvents();
     Scan();
     TSmThread* Worker = Other.Worker;
     if (Worker->Finished()) {
@@ -293,7 +292,7 @@ class DeletionStressTest : public MainWindowTest,
     ASSERT_NO_FATAL_FAILURE(Scan());
     ASSERT_EQ(FTrack[G.Number].Next, static_cast<std::uint32_t>(LinesAfterDelete(State)));
     // Whatever is still queued or due must bring no line of it.
-    QCoreApplication::processEvents();
+    ProcessWaitingEvents();
     TSyncQueue::Instance().RunPending();
     ASSERT_NO_FATAL_FAILURE(Scan());
     ASSERT_EQ(FTrack[G.Number].Next, static_cast<std::uint32_t>(LinesAfterDelete(State)));

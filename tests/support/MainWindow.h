@@ -4,21 +4,30 @@
 
 #include <gtest/gtest.h>
 
-#include <QTest>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "ControlsQt.h"
 #include "SyncQueue.h"
 #include "Unit1.h"
-#include "support/QtLoop.h"
-#include "support/ThreadState.h"
+#include "support/Loop.h"
 #include "support/Watchdog.h"
+#if !defined(_WIN32)
+#include "support/ThreadState.h"
+#endif
 
 // Whether the worker's thread sleeps in its own wait to be resumed (a lock or
 // a condition inside its thread object), not merely asleep somewhere.
 inline bool SleepsInItsOwnWait(const TSmThread* Worker) {
+#if defined(_WIN32)
+  // Windows names no thread's wait to another thread: a thread that uses no
+  // processor time is taken for asleep, which only its own wait leaves it
+  // for long once its line is taken.
+  return ThreadIsBlocked(Worker->ThreadID());
+#else
   return SleepsInside(Worker->ThreadID(), Worker, sizeof(TSmThread));
+#endif
 }
 
 enum class TWorkerState { NoWorker, Idle, InPass, Held, Ended };
@@ -117,9 +126,7 @@ class MainWindowTest : public ::testing::Test {
 
   static void Run(void (TForm1::*Handler)(TObject*)) { (Form1->*Handler)(nullptr); }
 
-  static void Click(TControl* Control) {
-    QTest::mouseClick(Smt::WidgetOf(*Control), Qt::LeftButton);
-  }
+  static void Click(TControl* Control) { ClickControl(Control); }
 
   static std::vector<std::string> Lines(TMemo* Memo) {
     std::vector<std::string> Result;
@@ -149,7 +156,8 @@ class MainWindowTest : public ::testing::Test {
 
   static bool LoopFreeWait(const std::function<bool()>& Done) {
     for (int I = 0; I < 20000 && !Done(); ++I) {
-      QTest::qSleep(1);  // the loop must not run the queue here
+      // The loop must not run the queue here.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return Done();
   }

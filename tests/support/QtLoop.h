@@ -7,10 +7,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 #include <functional>
 #include <string>
+
+#include "ControlsQt.h"
 
 // Returns whether Done became true within Limit, handling events meanwhile.
 inline bool LoopUntil(const std::function<bool()>& Done,
@@ -29,6 +32,20 @@ inline bool LoopUntil(const std::function<bool()>& Done,
 // Sends the deletions that controls destroyed inside their own events left.
 inline void FlushDeferredDeletes() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Handles the events waiting now, without sleeping.
+inline void ProcessWaitingEvents() {
+  QCoreApplication::processEvents();
+}
+
+inline void ClickControl(TControl* Control) {
+  QTest::mouseClick(Smt::WidgetOf(*Control), Qt::LeftButton);
+}
+
+// Whether the control's window came on screen within QTest's time-out.
+inline bool AwaitShown(TControl* Control) {
+  return QTest::qWaitForWindowExposed(Smt::WidgetOf(*Control));
 }
 
 // What a modal error box showed before the closer pressed its OK button.
