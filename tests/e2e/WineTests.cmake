@@ -4,7 +4,11 @@
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(E2eDir ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
 set(E2eScreenshots ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
-set(WineE2eEnvironment "SMT_WINE_RUN=${WineRun}" "SMT_EMULATOR=${WineRun} --own-display")
+# Where a window's client area begins, which only the system knows.
+add_executable(smt_client_origin e2e/ClientOrigin.cpp)
+target_link_options(smt_client_origin PRIVATE -municode)
+set(WineE2eEnvironment "SMT_WINE_RUN=${WineRun}" "SMT_EMULATOR=${WineRun} --own-display"
+                       "SMT_WINE_CLIENT_ORIGIN=$<TARGET_FILE:smt_client_origin>")
 
 function(smt_add_wine_e2e_test Name Script)
   add_test(NAME ${Name} COMMAND ${Python3_EXECUTABLE} ${E2eDir}/${Script} ${ARGN}

@@ -309,11 +309,22 @@ class Desktop:
             wait_until(lambda: "Normal" in self._run(
                 ["xprop", "-id", str(self.window), "WM_STATE"], check=False).stdout, 30,
                 "the window manager to take the main window on")
+        if wine_run():
+            self.origin = self._wine_client_origin()
+            return self
         geometry = self._run(["xdotool", "getwindowgeometry", str(self.window)]).stdout
         position = next(line for line in geometry.splitlines() if "Position:" in line)
         x, y = position.split(":")[1].split("(")[0].strip().split(",")
         self.origin = (int(x), int(y))
         return self
+
+    def _wine_client_origin(self):
+        """The main window's client area on the screen, as the system gives it:
+        wine draws the frame inside the X window itself."""
+        out = self._run([wine_run(), os.environ["SMT_WINE_CLIENT_ORIGIN"], CAPTION_WORD],
+                        timeout=60).stdout
+        x, y = out.split()
+        return (int(x), int(y))
 
     def windows(self):
         """The application's mapped top-level windows: the main window, boxes, popups."""

@@ -5,6 +5,7 @@ character the list holds, and the ids in both edits. Under a
 real window manager, the window's outer frame stands where the design puts it."""
 
 import argparse
+import os
 import subprocess
 import unicodedata
 
@@ -210,12 +211,48 @@ def start_up_state(d):
 def check_report(d, sym, how):
     report = d.copy_text("Memo2")
     check_report_text(report, sym, how)
+    if desktop.wine_run():
+        check_windows_ids(d, how)
+        return report
     # On Linux the main thread's id is the process id.
     for edit in ("Edit4", "Edit5"):
         shown = d.copy_text(edit)
         if shown != str(d.app.pid):
             raise AssertionError(f"{how}: {edit} shows {shown!r}, the process id is {d.app.pid}")
     return report
+
+
+def windows_ids(d, executable):
+    """The process of that name and its threads' ids, as wine's debugger lists
+    them (in hex), the first thread the process's first."""
+    out = subprocess.run([desktop.wine_run(), "winedbg", "--command", "info thread"], env=d.env,
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
+                         check=True).stdout
+    found, threads = None, []
+    for line in out.splitlines():
+        fields = line.split()
+        if not line.startswith("\t") and len(fields) >= 2 and fields[1] == executable:
+            found = int(fields[0], 16)
+        elif line.startswith("\t") and found is not None:
+            threads.append(int(fields[0], 16))
+        elif not line.startswith("\t") and found is not None:
+            break
+    if found is None:
+        raise AssertionError(f"wine's debugger lists no {executable}:\n{out}")
+    return found, threads
+
+
+def check_windows_ids(d, how):
+    """On Windows the main thread's id is not the process id: both as the
+    system lists the program's process."""
+    pid, threads = windows_ids(d, os.path.basename(d.binary))
+    shown = {edit: d.copy_text(edit) for edit in ("Edit4", "Edit5")}
+    if shown["Edit4"] != str(pid):
+        raise AssertionError(f"{how}: Edit4 shows {shown['Edit4']!r}, the process id is {pid}")
+    if not threads or shown["Edit5"] != str(threads[0]):
+        raise AssertionError(f"{how}: Edit5 shows {shown['Edit5']!r}, the process's threads "
+                             f"are {threads}, the first its main thread")
+    print(f"  {how}: process {pid}, main thread {threads[0]} of {len(threads)}")
 
 
 def check_frame(binary, screenshots):
@@ -272,9 +309,17 @@ def main():
         second = check_report(d, sym, "Info by keyboard")
         if second != first:
             raise AssertionError("the second report differs from the first")
+        if desktop.wine_run():
+            # Without a window manager wine draws the frame itself, inside
+            # the X window: the X window is the outer frame.
+            frame = d.window_geometry(d.window)
+            if frame != FRAME:
+                raise AssertionError(f"the frame is {frame}, not {FRAME}")
+            print(f"  frame: {frame}")
         session.close_with_exit_0(d)
 
-    check_frame(args.binary, args.screenshots)
+    if not desktop.wine_run():
+        check_frame(args.binary, args.screenshots)
 
 
 if __name__ == "__main__":

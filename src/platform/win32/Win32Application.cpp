@@ -16,6 +16,7 @@ namespace {
 
 constexpr wchar_t kApplicationClass[] = L"SmtApplication";
 constexpr UINT kWake = WM_APP + 2;
+constexpr UINT kQuit = WM_APP + 3;
 
 // The hidden window that hears what is meant for the program rather than a
 // window: the queue's wake-up and the end of the session.
@@ -27,7 +28,9 @@ class TWin32Application final : public TApplicationDriver {
   TWin32Application& operator=(const TWin32Application&) = delete;
 
   void Run() override;
-  void Quit() override { ::PostQuitMessage(0); }
+  // Behind what already waits; a quit flag alone would not wake a loop that
+  // sleeps after handling a sent message (the close box's WM_CLOSE).
+  void Quit() override { ::PostMessageW(FWindow, kQuit, 0, 0); }
   void ProcessMessages() override {
     MSG Message;
     while (::PeekMessageW(&Message, nullptr, 0, 0, PM_REMOVE)) {
@@ -114,6 +117,9 @@ LRESULT CALLBACK TWin32Application::Proc(HWND Window, UINT Message, WPARAM W, LP
       Queue.RunPending();
       return 0;
     }
+    case kQuit:
+      ::PostQuitMessage(0);
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

@@ -38,6 +38,12 @@ class TWin32ComboBox final : public TWin32Control<TComboBoxDriver> {
     // A choice from the list, by mouse, arrow key or wheel; typed text makes
     // none.
     if (Code == CBN_SELCHANGE) {
+      // The system shows the chosen item's text in the field only after this
+      // notification; the choice counts while the field shows it, so it is
+      // shown first.
+      if (const int Index = CurrentIndex(); Index >= 0) {
+        SetText(ItemText(Index));
+      }
       DispatchWindowEvent(Window(), FOwner.OnClick, &FOwner);
     }
   }

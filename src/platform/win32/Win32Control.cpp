@@ -166,22 +166,27 @@ bool TWin32WindowHolder::WindowTakesTabFocus() const {
 
 void TWin32WindowHolder::WindowFollows(TControlDriver& Previous) {
   // The dialog manager tabs through siblings in their z-order, and into a
-  // container at the container's place: Previous, or the ancestor of it
-  // that is this window's sibling, comes right before this window.
-  HWND Before = WindowOf(Previous);
-  const HWND Parent = FWindow != nullptr ? ::GetParent(FWindow) : nullptr;
-  if (Before == nullptr || Parent == nullptr) {
+  // container at the container's place. So where the two windows' lines of
+  // ancestors part, the one holding this window goes right after the one
+  // holding Previous; inside Previous itself, it goes first.
+  const HWND Before = WindowOf(Previous);
+  if (FWindow == nullptr || Before == nullptr || Before == FWindow) {
     return;
   }
-  if (Before == Parent) {
-    ::SetWindowPos(FWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    return;
-  }
-  while (Before != nullptr && ::GetParent(Before) != Parent) {
-    Before = ::GetParent(Before);
-  }
-  if (Before != nullptr && Before != FWindow) {
-    ::SetWindowPos(FWindow, Before, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (HWND Mine = FWindow; ::GetParent(Mine) != nullptr; Mine = ::GetParent(Mine)) {
+    const HWND Level = ::GetParent(Mine);
+    if (Level == Before) {
+      ::SetWindowPos(Mine, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      return;
+    }
+    for (HWND Theirs = Before; Theirs != nullptr; Theirs = ::GetParent(Theirs)) {
+      if (::GetParent(Theirs) == Level) {
+        if (Theirs != Mine) {
+          ::SetWindowPos(Mine, Theirs, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+        return;
+      }
+    }
   }
 }
 
