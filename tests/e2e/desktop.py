@@ -416,6 +416,12 @@ class Desktop:
         """Opens the interval list's drop-down with Alt+Down, walks to the item and
         takes it with Return."""
         self.focus(combo, present)
+        if wine_run():
+            # Under wine without a window manager, X keys do not reach an
+            # open drop-down; the arrows walk the closed list instead.
+            steps = index - current
+            self.key(*(["Down" if steps > 0 else "Up"] * abs(steps)))
+            return
         self.key("alt+Down")
         popup = self.new_window(what=f"the drop-down of {combo}")
         steps = index - current

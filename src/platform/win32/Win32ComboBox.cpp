@@ -10,6 +10,8 @@ namespace {
 
 // The height of the list that drops down, beside the field's own.
 constexpr int kDropHeight = 160;
+// Posted to the list once it has closed.
+constexpr UINT kCheckChoice = WM_APP + 10;
 
 class TWin32ComboBox final : public TWin32Control<TComboBoxDriver> {
  public:
@@ -34,21 +36,55 @@ class TWin32ComboBox final : public TWin32Control<TComboBoxDriver> {
     SetWindowBounds(Left, Top, Width, Height + kDropHeight);
   }
 
+  // A choice from the list: a click on an item, an arrow key or the wheel
+  // on the closed list, or Enter on the open one. Typed text makes none, and
+  // the arrow keys only walk the open list.
   void Notified(WORD Code) override {
-    // A choice from the list, by mouse, arrow key or wheel; typed text makes
-    // none.
-    if (Code == CBN_SELCHANGE) {
-      // The system shows the chosen item's text in the field only after this
-      // notification; the choice counts while the field shows it, so it is
-      // shown first.
-      if (const int Index = CurrentIndex(); Index >= 0) {
-        SetText(ItemText(Index));
-      }
-      DispatchWindowEvent(Window(), FOwner.OnClick, &FOwner);
+    switch (Code) {
+      case CBN_DROPDOWN:
+        FIndexAtOpen = CurrentIndex();
+        FChosenSinceOpen = false;
+        FCancelled = false;
+        break;
+      case CBN_SELENDCANCEL:
+        FCancelled = true;
+        break;
+      case CBN_EDITUPDATE:
+        FIndexBeforeEdit = CurrentIndex();
+        break;
+      case CBN_EDITCHANGE:
+        // The list lets its item go whenever the field reports a change, even
+        // one that leaves the text as it was (selecting all of it does, under
+        // wine); the item stays while the field shows its text.
+        if (FIndexBeforeEdit >= 0 && CurrentIndex() < 0 && Text() == ItemText(FIndexBeforeEdit)) {
+          ::SendMessageW(Window(), CB_SETCURSEL, FIndexBeforeEdit, 0);
+        }
+        break;
+      case CBN_SELCHANGE:
+        if (::SendMessageW(Window(), CB_GETDROPPEDSTATE, 0, 0) == FALSE) {
+          Choose();
+        }
+        break;
+      case CBN_CLOSEUP:
+        // A click on an item brings its own CBN_SELCHANGE right after this;
+        // Enter after walking the list brings none. Which it was is known
+        // once the system is done.
+        ::PostMessageW(Window(), kCheckChoice, 0, 0);
+        break;
+      default:
+        break;
     }
   }
 
   bool Filter(UINT Message, WPARAM W, LPARAM L, LRESULT& Result) override {
+    if (Message == kCheckChoice) {
+      if (!FChosenSinceOpen && !FCancelled && CurrentIndex() >= 0 &&
+          CurrentIndex() != FIndexAtOpen) {
+        Choose();
+      }
+      Result = 0;
+      return true;
+    }
     // Over a list without the focus the wheel passes by, so that a turn
     // meant for something else changes no interval.
     if (Message == WM_MOUSEWHEEL && !HasFocus()) {
@@ -108,12 +144,28 @@ class TWin32ComboBox final : public TWin32Control<TComboBoxDriver> {
   }
 
  private:
+  void Choose() {
+    FChosenSinceOpen = true;
+    // The system shows the chosen item's text in the field only after
+    // CBN_SELCHANGE; the choice counts while the field shows it, so it is
+    // shown first.
+    if (const int Index = CurrentIndex(); Index >= 0) {
+      SetText(ItemText(Index));
+    }
+    DispatchWindowEvent(Window(), FOwner.OnClick, &FOwner);
+  }
+
   bool HasFocus() const {
     const HWND Focus = ::GetFocus();
     return Focus != nullptr && (Focus == Window() || ::IsChild(Window(), Focus));
   }
 
   TComboBox& FOwner;
+  // What became of the list since it was last opened.
+  int FIndexAtOpen = -1;
+  bool FChosenSinceOpen = false;
+  bool FCancelled = false;
+  int FIndexBeforeEdit = -1;
 };
 
 }  // namespace
