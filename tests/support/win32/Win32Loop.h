@@ -71,7 +71,15 @@ inline bool AwaitInputHandled() {
 
 // Returns once the click has been handled, as a click in Qt's tests does.
 inline void ClickControl(TControl* Control) {
-  win_input::Click(Smt::WindowOf(*Control));
+  // The pointer first comes to rest over the control, so that the press
+  // lands where it is meant to.
+  const POINT At = win_input::Centre(Smt::WindowOf(*Control));
+  win_input::MoveTo(At);
+  LoopUntil([At] {
+    POINT Now = {};
+    return ::GetCursorPos(&Now) && Now.x == At.x && Now.y == At.y;
+  });
+  win_input::Send({win_input::Mouse(MOUSEEVENTF_LEFTDOWN), win_input::Mouse(MOUSEEVENTF_LEFTUP)});
   win_input::AwaitInputHandled();
 }
 
