@@ -67,7 +67,7 @@ def one_group(d, ui, g, present, tag):
     present.add(g.id_edit)
     session.wait_lines(d, need)
     worker_id = session.identity(d, g.id_edit)
-    if worker_id == d.app.pid:
+    if worker_id == session.main_thread_id(d):
         raise AssertionError("the worker shows the main thread's id")
     shows(d, g.intervals, "Стоп")
     d.screenshot(f"{tag}-g{g.number}-1-created")

@@ -29,8 +29,27 @@ def box_for(d, button, close, tag):
     if red < 50:
         raise AssertionError(f"no error icon in the box: {red} red pixels")
 
-    # The message is selectable: a triple click on it and ctrl+c copy it.
     x, y, w, h = d.window_geometry(box)
+    if desktop.wine_run():
+        text = "not copied: wine's message box copies nothing (the window tests read it)"
+    else:
+        check_copied_text(d, x, y, w)
+        text = repr(TEXT)
+
+    if close == "Return":
+        d.key("Return")
+    elif desktop.wine_run():
+        # Windows centres the one button at the foot of the box.
+        d.click_point(x + w // 2, y + h - 22)
+    else:
+        # The one button sits in the box's lower right corner.
+        d.click_point(x + w - 50, y + h - 22)
+    desktop.wait_until(lambda: box not in d.windows(), 20, f"the box to close on {close}")
+    print(f"{button}: box {caption!r}, {red} red pixels, text {text}")
+
+
+def check_copied_text(d, x, y, w):
+    # The message is selectable: a triple click on it and ctrl+c copy it.
     d.set_clipboard("<nothing copied>")
     d._run(["xdotool", "mousemove", str(x + w * 6 // 10), str(y + 22),
             "click", "--repeat", "3", "--delay", "80", "1"])
@@ -39,14 +58,6 @@ def box_for(d, button, close, tag):
                                 and d.clipboard(), 20, "the box's text on the clipboard")
     if copied != TEXT:
         raise AssertionError(f"the box says {copied!r}, not {TEXT!r}")
-
-    if close == "Return":
-        d.key("Return")
-    else:
-        # The one button sits in the box's lower right corner.
-        d.click_point(x + w - 50, y + h - 22)
-    desktop.wait_until(lambda: box not in d.windows(), 20, f"the box to close on {close}")
-    print(f"{button}: box {caption!r}, {red} red pixels, text {TEXT!r}")
 
 
 def main():
@@ -67,7 +78,7 @@ def main():
         # The window still answers: the Info command fills the edits.
         d.click("Button3")
         pid = desktop.wait_until(lambda: d.try_copy_text("Edit4"), 30, "the Info command")
-        if pid != str(d.app.pid):
+        if pid != str(session.process_id(d)):
             raise AssertionError(f"Edit4 shows {pid!r} after the boxes")
         d.screenshot("3-after")
         session.close_with_exit_0(d)

@@ -5,7 +5,6 @@ character the list holds, and the ids in both edits. Under a
 real window manager, the window's outer frame stands where the design puts it."""
 
 import argparse
-import os
 import subprocess
 import unicodedata
 
@@ -222,30 +221,10 @@ def check_report(d, sym, how):
     return report
 
 
-def windows_ids(d, executable):
-    """The process of that name and its threads' ids, as wine's debugger lists
-    them (in hex), the first thread the process's first."""
-    out = subprocess.run([desktop.wine_run(), "winedbg", "--command", "info thread"], env=d.env,
-                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
-                         check=True).stdout
-    found, threads = None, []
-    for line in out.splitlines():
-        fields = line.split()
-        if not line.startswith("\t") and len(fields) >= 2 and fields[1] == executable:
-            found = int(fields[0], 16)
-        elif line.startswith("\t") and found is not None:
-            threads.append(int(fields[0], 16))
-        elif not line.startswith("\t") and found is not None:
-            break
-    if found is None:
-        raise AssertionError(f"wine's debugger lists no {executable}:\n{out}")
-    return found, threads
-
-
 def check_windows_ids(d, how):
     """On Windows the main thread's id is not the process id: both as the
     system lists the program's process."""
-    pid, threads = windows_ids(d, os.path.basename(d.binary))
+    pid, threads = session.windows_ids(d)
     shown = {edit: d.copy_text(edit) for edit in ("Edit4", "Edit5")}
     if shown["Edit4"] != str(pid):
         raise AssertionError(f"{how}: Edit4 shows {shown['Edit4']!r}, the process id is {pid}")

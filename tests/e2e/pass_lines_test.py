@@ -73,9 +73,10 @@ def main():
         d.screenshot("3-suspended-all")
 
         lines = pass_lines.parse(stopped)
-        first = check_group(lines, 1, session.identity(d, "IdEdit1"), d.app.pid,
+        main_thread = session.main_thread_id(d)
+        first = check_group(lines, 1, session.identity(d, "IdEdit1"), main_thread,
                             args.span_outliers)
-        second = check_group(lines, 2, session.identity(d, "IdEdit2"), d.app.pid,
+        second = check_group(lines, 2, session.identity(d, "IdEdit2"), main_thread,
                              args.span_outliers)
         if first[0].worker_id == second[0].worker_id:
             raise AssertionError("both workers show the same id")

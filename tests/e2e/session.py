@@ -1,6 +1,8 @@
 """What the suite's scripts read back from the window, and the close check."""
 
+import os
 import re
+import subprocess
 import time
 
 import desktop
@@ -61,3 +63,37 @@ def identity(d, edit):
     if not match:
         raise AssertionError(f"identity edit {edit} shows {text!r}")
     return int(match[1])
+
+
+def windows_ids(d):
+    """The program's process id and its threads' ids as Windows knows them, as
+    wine's debugger lists them (in hex), the first thread the process's first."""
+    executable = os.path.basename(d.binary)
+    out = subprocess.run([desktop.wine_run(), "winedbg", "--command", "info thread"], env=d.env,
+                         stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
+                         check=True).stdout
+    found, threads = None, []
+    for line in out.splitlines():
+        fields = line.split()
+        if not line.startswith("\t") and len(fields) >= 2 and fields[1] == executable:
+            found = int(fields[0], 16)
+        elif line.startswith("\t") and found is not None:
+            threads.append(int(fields[0], 16))
+        elif not line.startswith("\t") and found is not None:
+            break
+    if found is None:
+        raise AssertionError(f"wine's debugger lists no {executable}:\n{out}")
+    return found, threads
+
+
+def main_thread_id(d):
+    """The program's main thread's id: the process id on Linux, the first
+    thread's id under wine, where the two differ."""
+    if desktop.wine_run():
+        return windows_ids(d)[1][0]
+    return d.app.pid
+
+
+def process_id(d):
+    """The program's process id as the program itself knows it."""
+    return windows_ids(d)[0] if desktop.wine_run() else d.app.pid
