@@ -16,7 +16,8 @@ set(SMT_WINDOWS_MSI ${SMT_PACKAGE_DIR}/${SMT_PACKAGE_BASENAME}.msi)
 set(SMT_MSI_UPGRADE_CODE 53FC6C17-6D1D-479A-9C32-7E33D6B50DB5)
 set(SMT_MSI_MANUFACTURER "smthreads developers")
 
-# Both packages are made from one staged copy of the three files; the
+# Both packages are made from one staged copy of the three files, the
+# program stripped; the
 # installer also takes the icon from there, as wixl reads relative paths only.
 set(Stage ${SMT_PACKAGE_DIR}/stage)
 set(Icon ${PROJECT_SOURCE_DIR}/src/app/resources/smthreads.ico)
@@ -27,6 +28,9 @@ add_custom_command(
   OUTPUT ${StagedFiles}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${Stage}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:smthreads> ${Icon} ${Stage}
+  # Without its symbols and debug information: a tenth of the size, the same
+  # bytes loaded at the same addresses.
+  COMMAND ${CMAKE_STRIP} --strip-all ${Stage}/smthreads.exe
   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/LICENSE
           -DOUTPUT=${Stage}/LICENSE.txt -P ${Crlf}
   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md

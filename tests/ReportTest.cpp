@@ -50,13 +50,16 @@ TEST(ReportPieces, CellDumpShowsEveryByteAsItsCodePageCharacter) {
   }
 }
 
+// 0x98 is the one byte the code page assigns no letter: iconv gives no
+// character for it, Windows' tables its own code point, U+0098.
 TEST(ReportOracle, TheCodePageLeavesOnlyOneByteUnassigned) {
   int Unassigned = 0;
   for (int Byte = 0; Byte < 256; ++Byte) {
-    Unassigned += SystemCp1251(static_cast<unsigned char>(Byte)).empty() ? 1 : 0;
+    const std::string Character = SystemCp1251(static_cast<unsigned char>(Byte));
+    Unassigned += Character.empty() || Character == "\xC2\x98" ? 1 : 0;
   }
   EXPECT_EQ(Unassigned, 1);
-  EXPECT_EQ(SystemCp1251(0x98), "");
+  EXPECT_TRUE(SystemCp1251(0x98).empty() || SystemCp1251(0x98) == "\xC2\x98");
   EXPECT_EQ(ExpectedCharacter(0x98), "\xC2\x98");  // U+0098
   EXPECT_EQ(ExpectedCharacter(0xC0), "А");
   EXPECT_EQ(ExpectedCharacter(0xFF), "я");

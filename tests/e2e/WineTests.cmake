@@ -32,6 +32,9 @@ endforeach()
 # that a real click raises the error box; it is never packaged.
 add_executable(smthreads_fault ${PROJECT_SOURCE_DIR}/src/app/main.cpp e2e/FaultSeam.cpp)
 target_link_libraries(smthreads_fault PRIVATE smt_app smt_platform)
+# The same program apart from the seam: its manifest asks for the same
+# controls.
+target_sources(smthreads_fault PRIVATE ${PROJECT_BINARY_DIR}/src/app/smthreads.rc)
 set_target_properties(smthreads_fault PROPERTIES WIN32_EXECUTABLE ON)
 smt_add_wine_e2e_test(e2e_error_box error_box_test.py --binary $<TARGET_FILE:smthreads_fault>
                       --screenshots ${E2eScreenshots})

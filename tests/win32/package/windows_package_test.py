@@ -56,16 +56,25 @@ def check_zip(args):
         if names != sorted(["smthreads.exe", *TEXTS]):
             raise AssertionError(f"{expected} holds {names}")
         contents = {n: archive.read(n) for n in names}
-    with open(args.exe, "rb") as f:
-        if contents["smthreads.exe"] != f.read():
-            raise AssertionError(f"the zip's smthreads.exe differs from {args.exe}")
+    # The program as built, stripped by the toolchain's own strip: the zip's
+    # copy must be that, byte for byte.
+    stripped = os.path.join(args.work, "smthreads-stripped.exe")
+    shutil.copyfile(args.exe, stripped)
+    subprocess.run([args.strip, "--strip-all", stripped], check=True, timeout=120)
+    with open(stripped, "rb") as f:
+        expected_exe = f.read()
+    if contents["smthreads.exe"] != expected_exe:
+        raise AssertionError(f"the zip's smthreads.exe is not {args.exe} stripped")
+    if len(expected_exe) * 2 > os.path.getsize(args.exe):
+        raise AssertionError(f"stripping kept {len(expected_exe)} of "
+                             f"{os.path.getsize(args.exe)} bytes")
     for name, source in TEXTS.items():
         text = contents[name]
         if text.replace(b"\r\n", b"").count(b"\n"):
             raise AssertionError(f"{name} has a line without CRLF")
         if text != crlf_of(getattr(args, source)):
             raise AssertionError(f"{name} is not {getattr(args, source)} with CRLF line ends")
-    print(f"{expected}: {', '.join(names)}; the program as built, the texts with CRLF")
+    print(f"{expected}: {', '.join(names)}; the program as built, stripped, the texts with CRLF")
     return contents
 
 
@@ -383,6 +392,7 @@ def check_msi(args, zipped):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the program as built")
+    parser.add_argument("--strip", required=True, help="the toolchain's strip")
     parser.add_argument("--zip", required=True)
     parser.add_argument("--msi", required=True)
     parser.add_argument("--wxs", required=True, help="the installer's description, as configured")
