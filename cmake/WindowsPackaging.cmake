@@ -15,6 +15,7 @@ set(SMT_WINDOWS_MSI ${SMT_PACKAGE_DIR}/${SMT_PACKAGE_BASENAME}.msi)
 # Never to change: Windows knows a later version of the same program by it.
 set(SMT_MSI_UPGRADE_CODE 53FC6C17-6D1D-479A-9C32-7E33D6B50DB5)
 set(SMT_MSI_MANUFACTURER "smthreads developers")
+string(TIMESTAMP SMT_STRIP_EPOCH "%s" UTC)
 
 # Both packages are made from one staged copy of the three files, the
 # program stripped; the
@@ -29,8 +30,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${Stage}
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:smthreads> ${Icon} ${Stage}
   # Without its symbols and debug information: a tenth of the size, the same
-  # bytes loaded at the same addresses.
-  COMMAND ${CMAKE_STRIP} --strip-all ${Stage}/smthreads.exe
+  # bytes loaded at the same addresses. strip stamps the header with the
+  # time it runs unless told one: that of the configure run.
+  COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SMT_STRIP_EPOCH}
+          ${CMAKE_STRIP} --strip-all ${Stage}/smthreads.exe
   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/LICENSE
           -DOUTPUT=${Stage}/LICENSE.txt -P ${Crlf}
   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/README.md

@@ -18,8 +18,6 @@ std::atomic<int> GThreadCreateError{0};
 std::atomic<bool> GNoEdit{false};
 std::atomic<bool> GNoLineAdded{false};
 std::atomic<bool> GNoTimer{false};
-// How often a memo asked whether its line may be added.
-std::atomic<int> GMemoAddAsked{0};
 
 }  // namespace
 
@@ -30,7 +28,6 @@ extern "C" int SmtSeamControlCreateError(const char* ClassName) {
   return GNoEdit.load() && std::strcmp(ClassName, "TEdit") == 0 ? 1 : 0;
 }
 extern "C" int SmtSeamMemoAddError() {
-  ++GMemoAddAsked;
   return GNoLineAdded.load() ? 1 : 0;
 }
 extern "C" int SmtSeamTimerStartError() {
@@ -130,10 +127,6 @@ TEST_P(FaultInjectionTest, WorkerWithoutIdentityEditRunsAndItsEndRemovesNothing)
 TEST_P(FaultInjectionTest, FailedPassLineEndsTheWorkerQuietly) {
   TWatchdog Dog("pass line failure");
   Prepare(G(), TWorkerState::Idle);
-  if (GMemoAddAsked == 0) {
-    GTEST_SKIP() << "this backend's memo adds its lines without asking SmtSeamMemoAddError, "
-                    "so no line can be made to fail";
-  }
   TSmThread* Worker = G().Worker;
   GNoLineAdded = true;
   {

@@ -184,9 +184,17 @@ class MainWindowTest : public ::testing::Test {
         EXPECT_TRUE(Settle(G, 2));
         return 2;
       case TWorkerState::Ended:
+        // A thousand passes: each only until the worker has suspended itself
+        // after its line, which is all the next Resume needs (where a
+        // thread's sleep is read from its processor time, waiting for it
+        // a thousand times would take minutes).
         for (int Count = 2; Count <= 1001; ++Count) {
           G.Worker->Resume();
-          EXPECT_TRUE(Settle(G, Count)) << "pass " << Count;
+          EXPECT_TRUE(LoopUntil([&] {
+            return LineCount() == Count && G.Worker->Suspended() &&
+                   TSyncQueue::Instance().PendingCount() == 0;
+          })) << "pass "
+              << Count;
         }
         G.Worker->Resume();
         EXPECT_TRUE(LoopUntil([&] { return G.Worker->Finished(); }));

@@ -224,24 +224,41 @@ TEST_P(IntervalInput, ArrowKeysOnTheClosedListChooseTheNeighbourEachTime) {
   }
 }
 
-struct TEnding {
+struct TTyping {
   const char* Name;
+  const char* Typed;
   WORD Key;
+  int Index;  // the item chosen afterwards; -1: none
+  int Choices;
 };
 
+// Typed text chooses nothing, whatever ends it: no item counts as chosen
+// while the field shows other text, and the list's own item stays, so the
+// arrows step on from it; the chosen item's own text typed again keeps it.
 TEST_P(IntervalInput, TypedTextChoosesNoIntervalWhateverEndsIt) {
-  const TEnding kEndings[] = {{"Enter", VK_RETURN}, {"Tab", VK_TAB}};
-  for (const TEnding& E : kEndings) {
-    SCOPED_TRACE(E.Name);
+  const TTyping kTypings[] = {
+      {"an item's text, Enter", "100", VK_RETURN, -1, 0},
+      {"an item's text, Tab", "100", VK_TAB, -1, 0},
+      {"other text, Enter", "7", VK_RETURN, -1, 0},
+      {"the chosen item's own text, Enter", "500", VK_RETURN, kStartItem, 0},
+      {"other text, then Down", "9", VK_DOWN, kStartItem + 1, 1},
+      {"other text, then Up", "9", VK_UP, kStartItem - 1, 1}};
+  int Choices = 0;
+  for (const TTyping& T : kTypings) {
+    SCOPED_TRACE(T.Name);
     ASSERT_TRUE(FocusOn(ListName()));
-    // The field's text is selected as the focus comes in; typing replaces it.
-    ASSERT_TRUE(win_input::Type("100"));
+    // The field's whole text selected, as a user does: typing replaces it.
+    ASSERT_TRUE(win_input::Key(VK_HOME));
+    ASSERT_TRUE(win_input::Key(VK_END, {VK_SHIFT}));
+    ASSERT_TRUE(win_input::Type(T.Typed));
     ASSERT_TRUE(win_input::AwaitInputHandled());
-    EXPECT_EQ(List()->Text(), "100");
-    ASSERT_TRUE(win_input::Key(E.Key));
+    EXPECT_EQ(List()->Text(), T.Typed);
+    ASSERT_TRUE(win_input::Key(T.Key));
     ASSERT_TRUE(win_input::AwaitInputHandled());
-    EXPECT_EQ(List()->ItemIndex(), kStartItem);
-    EXPECT_EQ(RunsBesides(ListName(), 0), "");
+    EXPECT_EQ(List()->ItemIndex(), T.Index);
+    EXPECT_EQ(List()->Text(), T.Index >= 0 ? List()->Items()->Strings(T.Index) : T.Typed);
+    Choices += T.Choices;
+    EXPECT_EQ(RunsBesides(ListName(), Choices), "");
     List()->SetItemIndex(kStartItem);
   }
 }
@@ -250,11 +267,12 @@ struct TPaste {
   const char* Name;
   const wchar_t* Clipboard;  // null: an empty clipboard
   const char* Text;          // the field's text after the paste
+  int Index;                 // the item chosen afterwards; -1: none
 };
 
 TEST_P(IntervalInput, PastedTextChoosesNoInterval) {
-  const TPaste kPastes[] = {{"an interval's text", L"100", "100"},
-                            {"an empty clipboard", nullptr, "500"}};
+  const TPaste kPastes[] = {{"an interval's text", L"100", "100", -1},
+                            {"an empty clipboard", nullptr, "500", kStartItem}};
   for (const TPaste& P : kPastes) {
     SCOPED_TRACE(P.Name);
     ASSERT_TRUE(win_input::SetClipboard(P.Clipboard));
@@ -262,7 +280,7 @@ TEST_P(IntervalInput, PastedTextChoosesNoInterval) {
     ASSERT_TRUE(win_input::Key('V', {VK_CONTROL}));
     ASSERT_TRUE(win_input::AwaitInputHandled());
     EXPECT_EQ(List()->Text(), P.Text);
-    EXPECT_EQ(List()->ItemIndex(), kStartItem);
+    EXPECT_EQ(List()->ItemIndex(), P.Index);
     EXPECT_EQ(RunsBesides(ListName(), 0), "");
     List()->SetItemIndex(kStartItem);
   }

@@ -5,8 +5,13 @@
 #include "Classes.h"
 #include "MemoText.h"
 #include "MemoView.h"
+#include "SysUtils.h"
 #include "Win32Backend.h"
 #include "Win32Control.h"
+
+// Tests link a definition of this to make adding a line fail as memory
+// running out would; the program itself has none.
+extern "C" int SmtSeamMemoAddError() __attribute__((weak));
 
 namespace Smt {
 
@@ -18,6 +23,9 @@ class TWin32MemoLines final : public TStrings {
   TWin32MemoLines(TMemoText& Text, TMemoView& View) : FText(Text), FView(View) {}
 
   void Add(const std::string& S) override {
+    if (SmtSeamMemoAddError && SmtSeamMemoAddError() != 0) {
+      throw Exception("Out of memory");
+    }
     FView.BeforeAdd();
     FText.Add(S);
   }

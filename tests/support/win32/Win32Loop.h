@@ -23,8 +23,14 @@ inline bool LoopUntil(const std::function<bool()>& Done,
       return false;
     }
     Application->ProcessMessages();
-    TSyncQueue::Instance().RunPending();
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    TSyncQueue& Queue = TSyncQueue::Instance();
+    Queue.RunPending();
+    // The queue's own event wakes this wait at once; the application's
+    // loop hears of it a step later, through a posted message. What Done
+    // reads of a thread (its suspension) wakes nothing, so it is looked at
+    // again each millisecond.
+    const auto Wake = reinterpret_cast<HANDLE>(Queue.WakeHandle());
+    ::MsgWaitForMultipleObjectsEx(1, &Wake, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
   return true;
 }

@@ -60,7 +60,8 @@ def check_zip(args):
     # copy must be that, byte for byte.
     stripped = os.path.join(args.work, "smthreads-stripped.exe")
     shutil.copyfile(args.exe, stripped)
-    subprocess.run([args.strip, "--strip-all", stripped], check=True, timeout=120)
+    subprocess.run([args.strip, "--strip-all", stripped], check=True, timeout=120,
+                   env=dict(os.environ, SOURCE_DATE_EPOCH=args.strip_epoch))
     with open(stripped, "rb") as f:
         expected_exe = f.read()
     if contents["smthreads.exe"] != expected_exe:
@@ -393,6 +394,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the program as built")
     parser.add_argument("--strip", required=True, help="the toolchain's strip")
+    parser.add_argument("--strip-epoch", required=True, help="the time strip stamps the program with")
     parser.add_argument("--zip", required=True)
     parser.add_argument("--msi", required=True)
     parser.add_argument("--wxs", required=True, help="the installer's description, as configured")
