@@ -15,7 +15,14 @@ set(SMT_WINDOWS_MSI ${SMT_PACKAGE_DIR}/${SMT_PACKAGE_BASENAME}.msi)
 # Never to change: Windows knows a later version of the same program by it.
 set(SMT_MSI_UPGRADE_CODE 53FC6C17-6D1D-479A-9C32-7E33D6B50DB5)
 set(SMT_MSI_MANUFACTURER "smthreads developers")
-string(TIMESTAMP SMT_STRIP_EPOCH "%s" UTC)
+# The time the stripped program's header carries: that of the commit it is
+# built from, so that the same sources give the same bytes.
+execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                OUTPUT_VARIABLE SMT_STRIP_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_QUIET RESULT_VARIABLE NoCommit)
+if(NOT NoCommit EQUAL 0 OR NOT SMT_STRIP_EPOCH MATCHES "^[0-9]+$")
+  set(SMT_STRIP_EPOCH 0)
+endif()
 
 # Both packages are made from one staged copy of the three files, the
 # program stripped; the
@@ -31,7 +38,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:smthreads> ${Icon} ${Stage}
   # Without its symbols and debug information: a tenth of the size, the same
   # bytes loaded at the same addresses. strip stamps the header with the
-  # time it runs unless told one: that of the configure run.
+  # time it runs unless told one.
   COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${SMT_STRIP_EPOCH}
           ${CMAKE_STRIP} --strip-all ${Stage}/smthreads.exe
   COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/LICENSE

@@ -38,8 +38,11 @@ target_sources(smthreads_fault PRIVATE ${PROJECT_BINARY_DIR}/src/app/smthreads.r
 set_target_properties(smthreads_fault PROPERTIES WIN32_EXECUTABLE ON)
 smt_add_wine_e2e_test(e2e_error_box error_box_test.py --binary $<TARGET_FILE:smthreads_fault>
                       --screenshots ${E2eScreenshots})
-# The end of the session (the user logs off) ends it as the close box does.
+# The end of the session (the user logs off), and another program's request
+# to close it, end it as the close box does.
 foreach(State idle timers_100)
   smt_add_wine_e2e_test(e2e_end_session_${State} shutdown_test.py ${WineProgram} ${State}
                         --by end-session)
+  smt_add_wine_e2e_test(e2e_taskkill_${State} shutdown_test.py ${WineProgram} ${State}
+                        --by taskkill)
 endforeach()

@@ -151,6 +151,14 @@ def end_session(d):
                    stderr=subprocess.DEVNULL, timeout=60, check=False)
 
 
+def taskkill(d):
+    """Another program asks this one to close (taskkill without /f): every
+    top-level window of it, the hidden ones too, gets WM_CLOSE."""
+    subprocess.run([desktop.wine_run(), "taskkill", "/im", os.path.basename(d.binary)],
+                   env=d.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60, check=False)
+
+
 def close_and_check(d, request=None, what="the close request"):
     """Asks the program to end (by default as the close box does) and checks
     that it ends cleanly within the limit; gives the seconds it took."""
@@ -178,13 +186,14 @@ def main():
     parser.add_argument("--binary", required=True)
     parser.add_argument("--screenshots")
     parser.add_argument("state", choices=sorted(STATES))
-    parser.add_argument("--by", choices=["close", "end-session"], default="close",
-                        help="the close box, or (under wine) the end of the session")
+    parser.add_argument("--by", choices=["close", "end-session", "taskkill"], default="close",
+                        help="the close box, or (under wine) the end of the session or "
+                             "taskkill's request to close")
     args = parser.parse_args()
 
     skip_if_unreachable(args.state)
-    if args.by == "end-session" and not desktop.wine_run():
-        verdict.skip("the end of a Windows session is asked for through wine")
+    if args.by != "close" and not desktop.wine_run():
+        verdict.skip(f"{args.by} asks a Windows program to end, through wine")
     reach, launches = STATES[args.state]
     for launch in range(1, launches + 1):
         print(f"{args.state}, launch {launch}:")
@@ -194,6 +203,8 @@ def main():
             reach(d)
             if args.by == "end-session":
                 close_and_check(d, lambda: end_session(d), "the end of the session")
+            elif args.by == "taskkill":
+                close_and_check(d, lambda: taskkill(d), "taskkill's request")
             else:
                 close_and_check(d)
 

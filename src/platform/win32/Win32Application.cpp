@@ -120,6 +120,11 @@ LRESULT CALLBACK TWin32Application::Proc(HWND Window, UINT Message, WPARAM W, LP
     case kQuit:
       ::PostQuitMessage(0);
       return 0;
+    case WM_CLOSE:
+      // Sent to every top-level window of the program when it is asked to
+      // close from outside (taskkill); the main form's answers for it, and
+      // this window must live on to end the loop.
+      return 0;
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:

@@ -20,6 +20,11 @@ LRESULT CALLBACK ParkingProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
     }
     return 0;
   }
+  // Asked to close from outside with the program's other windows, it stays:
+  // the controls waiting here go with their own drivers.
+  if (Message == WM_CLOSE) {
+    return 0;
+  }
   LRESULT Result = 0;
   if (RouteChildMessage(Window, Message, W, L, Result)) {
     return Result;

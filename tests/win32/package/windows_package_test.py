@@ -8,8 +8,9 @@ msi:       in a wine prefix of its own, made fresh, msiexec /i /qn installs
            C:\\Program Files\\smthreads, identical to the zip's, a Start-menu
            shortcut "smthreads" to the program, the entry in the list of
            installed programs with the version, and the upgrade code every
-           release carries. With an X display the installed program starts,
-           shows its window and ends with 0 when asked to close. msiexec /x
+           release carries. The installed program starts on an X server of
+           the prefix's own, shows its window and ends with 0 when asked to
+           close. msiexec /x
            /qn removes it all: the prefix's files are again what they were
            before the install, and the registry keeps no entry.
 upgrade:   the next version, made from the same description, replaces it in
@@ -222,7 +223,7 @@ def start_installed(prefix, program):
                                          f"window showed:\n{f.read().decode('utf-8', 'replace')}")
             done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", WINDOW_TITLE],
                                   stdin=subprocess.DEVNULL, capture_output=True, text=True,
-                                  timeout=30)
+                                  timeout=30, env=prefix.env)
             return done.stdout.split()
         shown = wait_for(window, 120, f"no window of {program} titled {WINDOW_TITLE!r}")
         print(f"the installed program shows its window ({len(shown)} match the title)")
@@ -328,6 +329,11 @@ def check_msi(args, zipped):
     prefix = Prefix(args.work, args.wine, args.wineserver)
     passed = False
     try:
+        # Windows go to an X server of the prefix's own, there before wine's
+        # first program: wine draws on the display its desktop started with.
+        prefix.env["DISPLAY"] = subprocess.run(
+            [args.wine_run, "--display"], env=prefix.env, stdin=subprocess.DEVNULL,
+            capture_output=True, text=True, check=True, timeout=120).stdout.strip()
         _, took = prefix.must("wineboot", "wineboot", "--init", timeout=600)
         print(f"made a fresh prefix in {took:.1f} s")
         before = prefix.drive_c()
@@ -371,10 +377,7 @@ def check_msi(args, zipped):
             raise AssertionError(f"the upgrade code does not name {product}:\n{output}")
         print(f"listed as smthreads {args.version} ({product}), under upgrade code {UPGRADE_CODE}")
 
-        if os.environ.get("DISPLAY"):
-            start_installed(prefix, program)
-        else:
-            print("no X display: the installed program is not started")
+        start_installed(prefix, program)
 
         _, took = prefix.must("uninstall", "msiexec", "/x", windows_path(args.msi), "/qn")
         print(f"msiexec /x /qn: {took:.1f} s")
@@ -385,6 +388,8 @@ def check_msi(args, zipped):
         passed = True
     finally:
         prefix.stop()
+        subprocess.run([args.wine_run, "--stop-display"], env=prefix.env,
+                       stdin=subprocess.DEVNULL, check=False, timeout=60)
         # A prefix is hundreds of megabytes; a failed one is kept to look at.
         if passed:
             shutil.rmtree(prefix.path, ignore_errors=True)
@@ -394,6 +399,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the program as built")
     parser.add_argument("--strip", required=True, help="the toolchain's strip")
+    parser.add_argument("--wine-run", required=True, help="scripts/wine-run, for an X server")
     parser.add_argument("--strip-epoch", required=True, help="the time strip stamps the program with")
     parser.add_argument("--zip", required=True)
     parser.add_argument("--msi", required=True)
