@@ -3,6 +3,8 @@
 // not be chosen from, a stopped timer, the close box and the error box.
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -442,5 +444,95 @@ INSTANTIATE_TEST_SUITE_P(Ways, MainFormClose,
                          ::testing::Values(TClose{"CloseMessage", WM_CLOSE, 0},
                                            TClose{"CloseBoxCommand", WM_SYSCOMMAND, SC_CLOSE}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// ---------------------------------------------------------------------------
+// What a screen reader is told: the accessible object of each window, asked
+// for as a screen reader asks (AccessibleObjectFromWindow, which sends the
+// window WM_GETOBJECT).
+
+// The name and role the accessible object of Window gives; empty when it
+// gives none.
+std::pair<std::string, long> Announced(HWND Window) {
+  IAccessible* Object = nullptr;
+  if (FAILED(::AccessibleObjectFromWindow(Window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&Object))) ||
+      Object == nullptr) {
+    return {"<no accessible object>", 0};
+  }
+  VARIANT Self;
+  ::VariantInit(&Self);
+  Self.vt = VT_I4;
+  Self.lVal = CHILDID_SELF;
+  BSTR Name = nullptr;
+  std::string Text = "<no name>";
+  if (SUCCEEDED(Object->get_accName(Self, &Name)) && Name != nullptr) {
+    Text = Smt::FromWide(std::wstring_view(Name, ::SysStringLen(Name)));
+    ::SysFreeString(Name);
+  }
+  VARIANT Role;
+  ::VariantInit(&Role);
+  long RoleId = 0;
+  if (SUCCEEDED(Object->get_accRole(Self, &Role)) && Role.vt == VT_I4) {
+    RoleId = Role.lVal;
+  }
+  Object->Release();
+  return {Text, RoleId};
+}
+
+// Whether the system gives accessible objects at all: a label's, which the
+// program leaves to the system, is the plainest there is.
+bool SystemGivesAccessibleObjects() {
+  return Announced(WindowOf(*Form1->Label1)).first != "<no accessible object>";
+}
+
+constexpr const char* kNoAccessibility =
+    "the system gives no accessible object for any window, not even a plain label's "
+    "(wine answers AccessibleObjectFromWindow with E_NOINTERFACE)";
+
+TEST_F(Win32Input, EveryFocusStopIsAnnouncedByItsNameInFocusOrder) {
+  if (!SystemGivesAccessibleObjects()) {
+    GTEST_SKIP() << kNoAccessibility;
+  }
+  // As on Linux: the name, not the caption alone, and the lists by their
+  // purpose. A list's focus is in its text field, which is announced.
+  const std::vector<std::string> Expected{"Shared list",
+                                          "Создать нить 1, group 1",
+                                          "Suspend, group 1",
+                                          "Удалить нить 1, group 1",
+                                          "Resume, group 1",
+                                          "Interval, group 1",
+                                          "Создать нить 2, group 2",
+                                          "Suspend, group 2",
+                                          "Удалить нить 2, group 2",
+                                          "Resume, group 2",
+                                          "Interval, group 2",
+                                          "Process id",
+                                          "Main thread id",
+                                          "Info, information",
+                                          "Report list",
+                                          "Очистить, shared list",
+                                          "Suspend ALL, both groups",
+                                          "Resume ALL, both groups"};
+  std::vector<std::string> Heard;
+  for (const char* Name : kFocusOrder) {
+    ASSERT_TRUE(FocusOn(Name));
+    Heard.push_back(Announced(::GetFocus()).first);
+  }
+  EXPECT_EQ(Heard, Expected);
+}
+
+TEST_F(Win32Input, APanelIsAnnouncedAsANamedGroup) {
+  if (!SystemGivesAccessibleObjects()) {
+    GTEST_SKIP() << kNoAccessibility;
+  }
+  for (const char* Name : {"Panel3", "Panel2", "Panel5"}) {
+    SCOPED_TRACE(Name);
+    const TControl* Panel = Control(Name);
+    const auto [Heard, Role] = Announced(WindowOf(*Panel));
+    EXPECT_EQ(Heard, Panel->AccessibleName());
+    EXPECT_FALSE(Heard.empty());
+    EXPECT_EQ(Role, ROLE_SYSTEM_GROUPING);
+  }
+}
 
 }  // namespace
