@@ -110,10 +110,7 @@ class TWin32ComboBox final : public TWin32Control<TComboBoxDriver> {
   }
   void ClearItems() override {
     if (Window() != nullptr) {
-      // Emptying the list empties the field too; the field keeps its text.
-      const std::string Kept = WindowText();
       ::SendMessageW(Window(), CB_RESETCONTENT, 0, 0);
-      SetWindowText(Kept);
     }
     FChosen = -1;
   }
