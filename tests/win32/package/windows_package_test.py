@@ -21,6 +21,7 @@ upgrade:   the next version, made from the same description, replaces it in
 import argparse
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import time
@@ -45,6 +46,43 @@ def crlf_of(path):
     return text.replace(b"\n", b"\r\n")
 
 
+# The system's own libraries, which every Windows has: the program needs no
+# other, as its C++ run-time is linked in.
+SYSTEM_DLLS = {"ADVAPI32.DLL", "COMCTL32.DLL", "GDI32.DLL", "KERNEL32.DLL", "MSVCRT.DLL",
+               "OLE32.DLL", "OLEACC.DLL", "OLEAUT32.DLL", "USER32.DLL"}
+
+
+def check_program(exe, objdump):
+    """A 64-bit Windows desktop program at the fixed image base 0x400000,
+    its data not executable, importing the system's libraries alone. The
+    headers are read here from their bytes; the imports by the toolchain's
+    objdump."""
+    with open(exe, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[:2] != b"MZ" or data[pe:pe + 4] != b"PE\0\0":
+        raise AssertionError(f"{exe} is no PE file")
+    machine = struct.unpack_from("<H", data, pe + 4)[0]
+    optional = pe + 24
+    magic, = struct.unpack_from("<H", data, optional)
+    base, = struct.unpack_from("<Q", data, optional + 24)
+    subsystem, characteristics = struct.unpack_from("<HH", data, optional + 68)
+    found = {"machine": hex(machine), "magic": hex(magic), "image base": hex(base),
+             "subsystem": subsystem, "dll characteristics": hex(characteristics)}
+    # x86-64, PE32+, a GUI program; NX compatible, without a dynamic base or
+    # high-entropy addresses, so that the records' 32-bit cells hold addresses.
+    if (machine, magic, base, subsystem) != (0x8664, 0x20B, 0x400000, 2) or \
+            characteristics & 0x100 == 0 or characteristics & 0x60 != 0:
+        raise AssertionError(f"{exe}: {found}")
+    out = subprocess.run([objdump, "-p", exe], capture_output=True, text=True, check=True,
+                         timeout=120).stdout
+    dlls = {line.split(":", 1)[1].strip().upper() for line in out.splitlines()
+            if line.strip().startswith("DLL Name:")}
+    if not dlls or not dlls <= SYSTEM_DLLS:
+        raise AssertionError(f"{exe} imports {sorted(dlls - SYSTEM_DLLS)} beside the system's")
+    print(f"the program: PE32+ x86-64 GUI at {hex(base)}, NX, importing {', '.join(sorted(dlls))}")
+
+
 def check_zip(args):
     expected = f"{NAME}-{args.version}-win64.zip"
     if os.path.basename(args.zip) != expected:
@@ -67,6 +105,7 @@ def check_zip(args):
         expected_exe = f.read()
     if contents["smthreads.exe"] != expected_exe:
         raise AssertionError(f"the zip's smthreads.exe is not {args.exe} stripped")
+    check_program(stripped, args.objdump)
     if len(expected_exe) * 2 > os.path.getsize(args.exe):
         raise AssertionError(f"stripping kept {len(expected_exe)} of "
                              f"{os.path.getsize(args.exe)} bytes")
@@ -399,6 +438,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the program as built")
     parser.add_argument("--strip", required=True, help="the toolchain's strip")
+    parser.add_argument("--objdump", required=True, help="the toolchain's objdump")
     parser.add_argument("--wine-run", required=True, help="scripts/wine-run, for an X server")
     parser.add_argument("--strip-epoch", required=True, help="the time strip stamps the program with")
     parser.add_argument("--zip", required=True)
