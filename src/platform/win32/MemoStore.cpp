@@ -61,7 +61,11 @@ std::uint64_t TMemoStore::Put(std::string_view Line) {
     FChunks.push_back({std::make_unique<char[]>(kChunkSize), kChunkSize, 0});
   }
   TChunk& Chunk = FChunks.back();
-  std::memcpy(Chunk.Bytes.get() + Chunk.Used, Line.data(), Line.size());
+  // An empty line's view may hold no pointer at all, which memcpy must not
+  // be given even for no bytes.
+  if (!Line.empty()) {
+    std::memcpy(Chunk.Bytes.get() + Chunk.Used, Line.data(), Line.size());
+  }
   const std::uint64_t Span = SpanOf(FChunks.size() - 1, Chunk.Used, Line.size());
   Chunk.Used += Line.size();
   return Span;
