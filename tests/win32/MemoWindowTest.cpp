@@ -450,4 +450,86 @@ TEST_F(MemoWindowTest, TabMovesTheFocusOn) {
   EXPECT_EQ(Lines(), std::vector<std::string>{"text"});
 }
 
+// The edit menu as a user opens it: the right button over the memo, the
+// menu key or Shift+F10, then an item's letter, as its keys reach the menu.
+enum class TOpening { RightButton, MenuKey, ShiftF10 };
+
+struct TMenuCase {
+  const char* Name;
+  bool Selected;  // "beta" selected, or the caret at the start
+  TOpening Opening;
+  std::vector<WORD> Letters;  // typed into the open menu
+  std::wstring TypedAfter;
+  std::vector<std::string> After;
+  std::wstring Clipboard;
+};
+
+TEST_F(MemoWindowTest, TheEditMenuActsOnTheSelection) {
+  const std::wstring Before = L"on the clipboard";
+  const TMenuCase Cases[] = {
+      {"copy", true, TOpening::RightButton, {'C'}, L"", {"alpha beta"}, L"beta"},
+      {"cut", true, TOpening::RightButton, {'T'}, L"", {"alpha "}, L"beta"},
+      {"delete", true, TOpening::RightButton, {'D'}, L"", {"alpha "}, Before},
+      {"paste", true, TOpening::RightButton, {'P'}, L"", {"alpha on the clipboard"}, Before},
+      {"select all", false, TOpening::RightButton, {'A'}, L"z", {"z"}, Before},
+      // Without a selection the letter of a greyed item chooses nothing;
+      // Escape closes the menu where the letter left it open.
+      {"copy greyed",
+       false,
+       TOpening::RightButton,
+       {'C', VK_ESCAPE},
+       L"!",
+       {"!alpha beta"},
+       Before},
+      {"cut greyed", false, TOpening::RightButton, {'T', VK_ESCAPE}, L"!", {"!alpha beta"}, Before},
+      {"delete greyed",
+       false,
+       TOpening::RightButton,
+       {'D', VK_ESCAPE},
+       L"!",
+       {"!alpha beta"},
+       Before},
+      {"menu key", true, TOpening::MenuKey, {'T'}, L"", {"alpha "}, L"beta"},
+      {"shift f10", true, TOpening::ShiftF10, {'C'}, L"", {"alpha beta"}, L"beta"},
+  };
+  for (const TMenuCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FText.Clear();
+    FView.Cleared();
+    FView.BeforeAdd();
+    FText.Add("alpha beta");
+    SetClipboard(&Before);
+    ::SetFocus(FMemo);
+    if (Case.Selected) {
+      Press({VK_CONTROL}, VK_END);
+      Press({VK_CONTROL, VK_SHIFT}, VK_LEFT);
+    } else {
+      Press({VK_CONTROL}, VK_HOME);
+    }
+    std::vector<INPUT> Made;
+    switch (Case.Opening) {
+      case TOpening::RightButton:
+        Made.push_back(Mouse(OnScreen(30, 5), MOUSEEVENTF_RIGHTDOWN));
+        Made.push_back(Mouse(OnScreen(30, 5), MOUSEEVENTF_RIGHTUP));
+        break;
+      case TOpening::MenuKey:
+        Made = Chord({}, VK_APPS);
+        break;
+      case TOpening::ShiftF10:
+        Made = Chord({VK_SHIFT}, VK_F10);
+        break;
+    }
+    for (const WORD Letter : Case.Letters) {
+      Key(Made, Letter, false);
+      Key(Made, Letter, true);
+    }
+    Send(Made);
+    if (!Case.TypedAfter.empty()) {
+      Type(Case.TypedAfter);
+    }
+    EXPECT_EQ(Lines(), Case.After);
+    EXPECT_EQ(Clipboard(), Case.Clipboard);
+  }
+}
+
 }  // namespace

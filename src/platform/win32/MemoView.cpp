@@ -172,6 +172,13 @@ LRESULT TMemoView::Handle(UINT Message, WPARAM W, LPARAM L) {
     case WM_CAPTURECHANGED:
       FDragging = false;
       return 0;
+    case WM_RBUTTONDOWN:
+      // The menu that the button's release brings acts on this memo.
+      ::SetFocus(FWindow);
+      return 0;
+    case WM_CONTEXTMENU:
+      ContextMenu(L);
+      return 0;
     case WM_MOUSEWHEEL:
       Wheel(GET_WHEEL_DELTA_WPARAM(W));
       return 0;
@@ -681,6 +688,57 @@ void TMemoView::Paste() {
   }
   FText.Insert(PastedLines(*Text));
   TextEdited();
+}
+
+void TMemoView::ContextMenu(LPARAM At) {
+  enum : UINT { kCut = 1, kCopy, kPaste, kDelete, kSelectAll };
+  POINT Point = {GET_X_LPARAM(At), GET_Y_LPARAM(At)};
+  if (At == -1) {
+    RECT Client = {};
+    ::GetClientRect(FWindow, &Client);
+    Point = {0, 0};
+    // The caret's place, where it is in sight.
+    if (::GetCaretPos(&Point) == 0 || Point.y < 0 || Point.y >= Client.bottom) {
+      Point = {0, 0};
+    }
+    Point.y += FLineHeight;
+    ::ClientToScreen(FWindow, &Point);
+  }
+  const UINT Selected = FText.HasSelection() ? MF_ENABLED : MF_GRAYED;
+  const UINT Pastable = ::IsClipboardFormatAvailable(CF_UNICODETEXT) ? MF_ENABLED : MF_GRAYED;
+  HMENU Menu = ::CreatePopupMenu();
+  ::AppendMenuW(Menu, MF_STRING | Selected, kCut, L"Cu&t");
+  ::AppendMenuW(Menu, MF_STRING | Selected, kCopy, L"&Copy");
+  ::AppendMenuW(Menu, MF_STRING | Pastable, kPaste, L"&Paste");
+  ::AppendMenuW(Menu, MF_STRING | Selected, kDelete, L"&Delete");
+  ::AppendMenuW(Menu, MF_SEPARATOR, 0, nullptr);
+  ::AppendMenuW(Menu, MF_STRING, kSelectAll, L"Select &All");
+  const auto Chosen = static_cast<UINT>(::TrackPopupMenu(
+      Menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, Point.x, Point.y, 0, FWindow, nullptr));
+  ::DestroyMenu(Menu);
+  switch (Chosen) {
+    case kCut:
+      Copy();
+      FText.Delete();
+      TextEdited();
+      break;
+    case kCopy:
+      Copy();
+      return;
+    case kPaste:
+      Paste();
+      break;
+    case kDelete:
+      FText.Delete();
+      TextEdited();
+      break;
+    case kSelectAll:
+      FText.SelectAll();
+      break;
+    default:
+      return;
+  }
+  EnsureCaretVisible();
 }
 
 void TMemoView::MouseDown(POINT Point, bool Double) {

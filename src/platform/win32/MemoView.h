@@ -91,6 +91,9 @@ class TMemoView {
   void Typed(wchar_t Unit);
   void Copy();
   void Paste();
+  // The edit menu, at a point on the screen, or at the caret where At is
+  // -1 (the menu key, Shift+F10).
+  void ContextMenu(LPARAM At);
   void MouseDown(POINT Point, bool Double);
   void MouseMoved(POINT Point);
   void Wheel(int Delta);
