@@ -46,3 +46,10 @@ foreach(State idle timers_100)
   smt_add_wine_e2e_test(e2e_taskkill_${State} shutdown_test.py ${WineProgram} ${State}
                         --by taskkill)
 endforeach()
+
+# A denser screen, set as Windows sets it, in a wine prefix of the test's
+# own, since the setting holds for every program of a prefix.
+add_test(NAME e2e_density COMMAND ${Python3_EXECUTABLE} ${E2eDir}/density_test.py
+         --binary $<TARGET_FILE:smthreads> --wine-run ${WineRun}
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(e2e_density PROPERTIES TIMEOUT 300 LABELS e2e)
