@@ -3,6 +3,8 @@
 // through its lines, the clipboard and its scroll bar.
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "MemoText.h"
 #include "MemoView.h"
+#include "Seen.h"
 
 using Smt::TMemoText;
 using Smt::TMemoView;
@@ -530,6 +533,197 @@ TEST_F(MemoWindowTest, TheEditMenuActsOnTheSelection) {
     EXPECT_EQ(Lines(), Case.After);
     EXPECT_EQ(Clipboard(), Case.Clipboard);
   }
+}
+
+// What the memo paints, read back from its window, against the rows drawn
+// apart with the same font: the text of each row, a selected run in the
+// selection's colours (the system's highlight with the focus, the button
+// face without), and a selected line break as a mark a third of a row wide
+// after its line.
+struct TShownRow {
+  std::wstring Text;
+  bool Selected = false;
+  bool BreakSelected = false;
+};
+
+struct TPaintCase {
+  const char* Name;
+  std::vector<std::string> Lines;                        // added once the empty memo is painted
+  std::vector<std::pair<std::vector<WORD>, WORD>> Keys;  // then the focus goes
+  bool FocusBack;
+  std::vector<TShownRow> Rows;
+};
+
+TEST_F(MemoWindowTest, PaintsEachRowInSightAsTheTextDrawsIt) {
+  RECT Client = {};
+  ::GetClientRect(FMemo, &Client);
+  HDC Measure = ::GetDC(FMemo);
+  ::SelectObject(Measure, FFont);
+  TEXTMETRICW Metrics = {};
+  ::GetTextMetricsW(Measure, &Metrics);
+  const int RowHeight = Metrics.tmHeight + Metrics.tmExternalLeading;
+  const auto Width = [Measure](const std::wstring& Text) {
+    SIZE Size = {};
+    ::GetTextExtentPoint32W(Measure, Text.c_str(), static_cast<int>(Text.size()), &Size);
+    return static_cast<int>(Size.cx);
+  };
+  // Two words, each wider than half the room: the second goes to a row of
+  // its own.
+  const int Room = Client.right - 4;
+  std::wstring First = L"x";
+  std::wstring Second = L"y";
+  while (Width(First) <= Room / 2 || Width(Second) <= Room / 2) {
+    First += L'x';
+    Second += L'y';
+  }
+  ASSERT_LE(Width(First + L" "), Room);
+  const std::string Wrapped(First.begin(), First.end());
+  const std::string Rest(Second.begin(), Second.end());
+
+  const TPaintCase Cases[] = {
+      {"lines added", {"alpha beta", "gamma"}, {}, false, {{L"alpha beta"}, {L"gamma"}}},
+      {"a wrapped line", {Wrapped + " " + Rest}, {}, false, {{First + L" "}, {Second}}},
+      {"a line and its break selected",
+       {"alpha", "beta"},
+       {{{VK_CONTROL}, VK_HOME}, {{VK_SHIFT}, VK_DOWN}},
+       false,
+       {{L"alpha", true, true}, {L"beta"}}},
+      {"a selection, the focus back",
+       {"alpha", "beta"},
+       {{{VK_CONTROL}, VK_HOME}, {{VK_SHIFT}, VK_END}},
+       true,
+       {{L"alpha", true}, {L"beta"}}},
+  };
+  for (const TPaintCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    FText.Clear();
+    FView.Cleared();
+    // Painted empty, without the focus: no caret blinks in the picture.
+    ::SetFocus(FNext);
+    Settle();
+    ::UpdateWindow(FMemo);
+    for (const std::string& Line : Case.Lines) {
+      FView.BeforeAdd();
+      FText.Add(Line);
+    }
+    Settle();
+    if (!Case.Keys.empty()) {
+      ::SetFocus(FMemo);
+      for (const auto& [Modifiers, Vk] : Case.Keys) {
+        Press(Modifiers, Vk);
+      }
+      ::SetFocus(FNext);
+      Settle();
+    }
+    ::UpdateWindow(FMemo);
+    if (Case.FocusBack) {
+      ::SetFocus(FMemo);
+      Settle();
+      ::UpdateWindow(FMemo);
+      // The caret blinks: out of the picture.
+      ::HideCaret(FMemo);
+    }
+    const std::vector<DWORD> Painted = PictureOf(FMemo);
+    if (Case.FocusBack) {
+      ::ShowCaret(FMemo);
+    }
+    const int MarkText = Case.FocusBack ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT;
+    const int MarkBack = Case.FocusBack ? COLOR_HIGHLIGHT : COLOR_BTNFACE;
+    const std::vector<DWORD> Expected = PictureOf(Client.right, Client.bottom, [&](HDC Dc) {
+      ::FillRect(Dc, &Client, ::GetSysColorBrush(COLOR_WINDOW));
+      ::SelectObject(Dc, FFont);
+      int Y = 0;
+      for (const TShownRow& Row : Case.Rows) {
+        // Each character in a cell as wide as the character alone.
+        std::vector<INT> Cells;
+        int End = 2;
+        for (const wchar_t Char : Row.Text) {
+          Cells.push_back(Width(std::wstring(1, Char)));
+          End += Cells.back();
+        }
+        const RECT Box = {2, Y, End, Y + RowHeight};
+        ::SetTextColor(Dc, ::GetSysColor(Row.Selected ? MarkText : COLOR_WINDOWTEXT));
+        ::SetBkColor(Dc, ::GetSysColor(Row.Selected ? MarkBack : COLOR_WINDOW));
+        ::ExtTextOutW(Dc, 2, Y, ETO_OPAQUE | ETO_CLIPPED, &Box, Row.Text.c_str(),
+                      static_cast<UINT>(Row.Text.size()), Cells.data());
+        if (Row.BreakSelected) {
+          const RECT Mark = {End, Y, End + RowHeight / 3, Y + RowHeight};
+          ::FillRect(Dc, &Mark, ::GetSysColorBrush(MarkBack));
+        }
+        Y += RowHeight;
+      }
+    });
+    int Wrong = 0;
+    for (std::size_t At = 0; At < Painted.size(); ++At) {
+      Wrong += Painted[At] != Expected[At] ? 1 : 0;
+    }
+    EXPECT_EQ(Wrong, 0) << "pixels painted otherwise, of " << Painted.size();
+  }
+  ::ReleaseDC(FMemo, Measure);
+}
+
+TEST_F(MemoWindowTest, ShowsTheScrollBarsItIsGiven) {
+  for (const bool Vertical : {false, true}) {
+    for (const bool Horizontal : {false, true}) {
+      FView.SetScrollBars(Vertical, Horizontal);
+      EXPECT_EQ(ScrollBarShown(FMemo, OBJID_VSCROLL), Vertical) << Vertical << Horizontal;
+      EXPECT_EQ(ScrollBarShown(FMemo, OBJID_HSCROLL), Horizontal) << Vertical << Horizontal;
+    }
+  }
+}
+
+// What a screen reader is told, asked for as it asks (AccessibleObjectFromWindow,
+// which sends the memo WM_GETOBJECT).
+TEST_F(MemoWindowTest, TellsScreenReadersItsNameRoleValueAndState) {
+  FView.AccessibleName = [] { return std::string("Shared list"); };
+  for (const char* Line : {"first", "tab\there"}) {
+    FView.BeforeAdd();
+    FText.Add(Line);
+  }
+  Press({VK_CONTROL}, VK_END);
+  IAccessible* Object = nullptr;
+  ASSERT_EQ(::AccessibleObjectFromWindow(FMemo, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                         reinterpret_cast<void**>(&Object)),
+            S_OK);
+  ASSERT_NE(Object, nullptr);
+  VARIANT Self;
+  ::VariantInit(&Self);
+  Self.vt = VT_I4;
+  Self.lVal = CHILDID_SELF;
+  const auto Text = [](HRESULT Result, BSTR Made) {
+    std::wstring Read = SUCCEEDED(Result) && Made != nullptr ? Made : L"<none>";
+    ::SysFreeString(Made);
+    return Read;
+  };
+  BSTR Name = nullptr;
+  const HRESULT Named = Object->get_accName(Self, &Name);
+  EXPECT_EQ(Text(Named, Name), L"Shared list");
+  BSTR Value = nullptr;
+  const HRESULT Valued = Object->get_accValue(Self, &Value);
+  EXPECT_EQ(Text(Valued, Value), L"tab\there");
+  VARIANT Role;
+  ::VariantInit(&Role);
+  ASSERT_EQ(Object->get_accRole(Self, &Role), S_OK);
+  EXPECT_EQ(Role.vt, VT_I4);
+  EXPECT_EQ(Role.lVal, ROLE_SYSTEM_TEXT);
+  VARIANT State;
+  ::VariantInit(&State);
+  ASSERT_EQ(Object->get_accState(Self, &State), S_OK);
+  ASSERT_EQ(State.vt, VT_I4);
+  EXPECT_EQ(State.lVal & (STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED |
+                          STATE_SYSTEM_MULTISELECTABLE | STATE_SYSTEM_READONLY),
+            STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_FOCUSED | STATE_SYSTEM_MULTISELECTABLE);
+  // One object, under each of its interfaces, and no other interface.
+  IDispatch* Dispatch = nullptr;
+  EXPECT_EQ(Object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&Dispatch)), S_OK);
+  if (Dispatch != nullptr) {
+    Dispatch->Release();
+  }
+  IEnumVARIANT* Children = nullptr;
+  EXPECT_EQ(Object->QueryInterface(IID_IEnumVARIANT, reinterpret_cast<void**>(&Children)),
+            E_NOINTERFACE);
+  EXPECT_EQ(Children, nullptr);
+  Object->Release();
 }
 
 }  // namespace

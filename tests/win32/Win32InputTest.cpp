@@ -1,17 +1,22 @@
 // The main window's real Win32 controls under real input (SendInput): the
 // focus order, keys that press buttons, how the interval lists may and may
-// not be chosen from, a stopped timer, the close box and the error box.
+// not be chosen from, a stopped timer, the close box and the error box; and
+// what screen readers are told and the window shows.
 #include <windows.h>
 
 #include <oleacc.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "AppIcon.h"
 #include "Dispatch.h"
+#include "Seen.h"
 #include "support/MainWindow.h"
 
 using Smt::WindowOf;
@@ -314,6 +319,28 @@ TEST_P(IntervalInput, TheWheelMovesOneItemPerNotchOnlyWithTheFocus) {
   }
 }
 
+// Emptying a list leaves no item chosen, also once its items are back; the
+// arrows then start at the first item.
+TEST_P(IntervalInput, AnEmptiedListChoosesNothingAndTheArrowsStartAtTheTop) {
+  std::vector<std::string> Items;
+  for (int Index = 0; Index < List()->Items()->Count(); ++Index) {
+    Items.push_back(List()->Items()->Strings(Index));
+  }
+  List()->Items()->Clear();
+  EXPECT_EQ(List()->ItemIndex(), -1);
+  EXPECT_EQ(List()->Text(), "");
+  for (const std::string& Item : Items) {
+    List()->Items()->Add(Item);
+  }
+  EXPECT_EQ(List()->ItemIndex(), -1);
+  ASSERT_TRUE(FocusOn(ListName()));
+  ASSERT_TRUE(win_input::Key(VK_DOWN));
+  ASSERT_TRUE(win_input::AwaitInputHandled());
+  EXPECT_EQ(List()->ItemIndex(), 0);
+  EXPECT_EQ(List()->Text(), Items.front());
+  EXPECT_EQ(RunsBesides(ListName(), 1), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(BothGroups, IntervalInput, ::testing::Values(1, 2),
                          [](const auto& Info) { return "Group" + std::to_string(Info.param); });
 
@@ -388,6 +415,40 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TRaise{"Exception", [] { throw Exception("Thread Error"); }, "Thread Error."},
                       TRaise{"Cyrillic", [] { throw Exception("Ошибка"); }, "Ошибка."}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+// A button destroyed by its own click, alone or with the panel it stands
+// in, keeps its window until the click is handled: the system's button may
+// still read its state after telling of the click. Then the window goes.
+class DeferredButton : public Win32Input, public ::testing::WithParamInterface<bool /* panel */> {};
+
+TEST_P(DeferredButton, KeepsItsWindowUntilItsOwnClickIsHandled) {
+  // Left of the groups, where the window has no control.
+  auto* Panel = new TPanel(Form1);
+  Panel->SetParent(Form1);
+  Panel->SetBounds(0, 80, 30, 60);
+  auto* Button = new TButton(Panel);
+  Button->SetParent(Panel);
+  Button->SetBounds(3, 10, 24, 24);
+  TComponent* Victim = GetParam() ? static_cast<TComponent*>(Panel) : Button;
+  const HWND Window = WindowOf(*Button);
+  ASSERT_TRUE(LoopUntil([&] { return ::IsWindowVisible(Window) != FALSE; }));
+  int Clicks = 0;
+  bool Kept = false;
+  Button->OnClick = [&](TObject*) {
+    ++Clicks;
+    Victim->Destroy();
+    Kept = ::IsWindow(Window) != FALSE;
+  };
+  ASSERT_TRUE(win_input::Click(Window));
+  ASSERT_TRUE(LoopUntil([&] { return Clicks == 1; })) << "the click never came";
+  EXPECT_TRUE(Kept) << "the window went at once, inside its own click";
+  FlushDeferredDeletes();
+  EXPECT_FALSE(::IsWindow(Window));
+  EXPECT_EQ(Clicks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Victims, DeferredButton, ::testing::Bool(),
+                         [](const auto& Info) { return Info.param ? "Panel" : "Button"; });
 
 // ---------------------------------------------------------------------------
 // Closing the main form. Last in the program: Run leaves the application
@@ -479,20 +540,7 @@ std::pair<std::string, long> Announced(HWND Window) {
   return {Text, RoleId};
 }
 
-// Whether the system gives accessible objects at all: a label's, which the
-// program leaves to the system, is the plainest there is.
-bool SystemGivesAccessibleObjects() {
-  return Announced(WindowOf(*Form1->Label1)).first != "<no accessible object>";
-}
-
-constexpr const char* kNoAccessibility =
-    "the system gives no accessible object for any window, not even a plain label's "
-    "(wine answers AccessibleObjectFromWindow with E_NOINTERFACE)";
-
 TEST_F(Win32Input, EveryFocusStopIsAnnouncedByItsNameInFocusOrder) {
-  if (!SystemGivesAccessibleObjects()) {
-    GTEST_SKIP() << kNoAccessibility;
-  }
   // As on Linux: the name, not the caption alone, and the lists by their
   // purpose. A list's focus is in its text field, which is announced.
   const std::vector<std::string> Expected{"Shared list",
@@ -521,10 +569,34 @@ TEST_F(Win32Input, EveryFocusStopIsAnnouncedByItsNameInFocusOrder) {
   EXPECT_EQ(Heard, Expected);
 }
 
-TEST_F(Win32Input, APanelIsAnnouncedAsANamedGroup) {
-  if (!SystemGivesAccessibleObjects()) {
-    GTEST_SKIP() << kNoAccessibility;
+// A focus stop with no role of its own is announced in the role the system's
+// own object gives its window.
+TEST_F(Win32Input, EveryButtonListAndEditIsAnnouncedInItsSystemRole) {
+  for (const char* Name : kFocusOrder) {
+    if (std::string_view(Name).substr(0, 4) == "Memo") {
+      continue;
+    }
+    SCOPED_TRACE(Name);
+    ASSERT_TRUE(FocusOn(Name));
+    const HWND Window = ::GetFocus();
+    IAccessible* System = nullptr;
+    ASSERT_EQ(::CreateStdAccessibleObject(Window, OBJID_CLIENT, IID_IAccessible,
+                                          reinterpret_cast<void**>(&System)),
+              S_OK);
+    VARIANT Self;
+    ::VariantInit(&Self);
+    Self.vt = VT_I4;
+    Self.lVal = CHILDID_SELF;
+    VARIANT Role;
+    ::VariantInit(&Role);
+    ASSERT_EQ(System->get_accRole(Self, &Role), S_OK);
+    System->Release();
+    ASSERT_EQ(Role.vt, VT_I4);
+    EXPECT_EQ(Announced(Window).second, Role.lVal);
   }
+}
+
+TEST_F(Win32Input, APanelIsAnnouncedAsANamedGroup) {
   for (const char* Name : {"Panel3", "Panel2", "Panel5"}) {
     SCOPED_TRACE(Name);
     const TControl* Panel = Control(Name);
@@ -533,6 +605,167 @@ TEST_F(Win32Input, APanelIsAnnouncedAsANamedGroup) {
     EXPECT_FALSE(Heard.empty());
     EXPECT_EQ(Role, ROLE_SYSTEM_GROUPING);
   }
+}
+
+// ---------------------------------------------------------------------------
+// What the window shows: a panel's caption, a label's size, the form's face,
+// the memos' scroll bars, the icons; and a form shown again after its close
+// box hid it.
+
+// A panel paints its caption at its centre, here against the caption drawn
+// apart at the centre its extent gives, with the font the panel holds; its
+// bevel aside.
+TEST_F(Win32Input, APanelPaintsItsCaptionAtItsCentre) {
+  TPanel* Panel = Form1->Panel1;
+  const std::string Caption = "Caption";
+  Panel->SetCaption(Caption);
+  const HWND Window = WindowOf(*Panel);
+  RECT Client = {};
+  ::GetClientRect(Window, &Client);
+  const std::vector<DWORD> Painted = PictureOf(Window);
+  const std::wstring Text(L"Caption");
+  const std::vector<DWORD> Expected = PictureOf(Client.right, Client.bottom, [&](HDC Dc) {
+    ::FillRect(Dc, &Client, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::SelectObject(Dc, reinterpret_cast<HFONT>(::SendMessageW(Window, WM_GETFONT, 0, 0)));
+    SIZE Size = {};
+    ::GetTextExtentPoint32W(Dc, Text.c_str(), static_cast<int>(Text.size()), &Size);
+    ::SetBkMode(Dc, TRANSPARENT);
+    ::SetTextColor(Dc, ::GetSysColor(COLOR_BTNTEXT));
+    ::TextOutW(Dc, (Client.right - Size.cx) / 2, (Client.bottom - Size.cy) / 2, Text.c_str(),
+               static_cast<int>(Text.size()));
+  });
+  int Wrong = 0;
+  for (int Y = 1; Y + 1 < Client.bottom; ++Y) {
+    for (int X = 1; X + 1 < Client.right; ++X) {
+      const std::size_t At = static_cast<std::size_t>(Y) * Client.right + X;
+      Wrong += Painted[At] != Expected[At] ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(Wrong, 0) << "pixels inside the bevel painted otherwise";
+}
+
+// An auto-sized label takes its caption's size in the font it shows it in:
+// the caption's extent wide, one line of that font high.
+TEST_F(Win32Input, AnAutoSizedLabelTakesItsCaptionsSizeInItsFont) {
+  int Labels = 0;
+  for (int Index = 0; Index < Form1->ComponentCount(); ++Index) {
+    auto* Label = dynamic_cast<TLabel*>(Form1->Components(Index));
+    if (Label == nullptr || !Label->AutoSize()) {
+      continue;
+    }
+    SCOPED_TRACE(Label->Name());
+    ++Labels;
+    const HWND Window = WindowOf(*Label);
+    HDC Dc = ::GetDC(Window);
+    ::SelectObject(Dc, reinterpret_cast<HFONT>(::SendMessageW(Window, WM_GETFONT, 0, 0)));
+    const std::wstring Text = Smt::ToWide(Label->Caption());
+    SIZE Size = {};
+    ::GetTextExtentPoint32W(Dc, Text.c_str(), static_cast<int>(Text.size()), &Size);
+    TEXTMETRICW Metrics = {};
+    ::GetTextMetricsW(Dc, &Metrics);
+    ::ReleaseDC(Window, Dc);
+    const int Dpi = static_cast<int>(::GetDpiForWindow(Window));
+    EXPECT_EQ(Label->Width(), ::MulDiv(Size.cx, USER_DEFAULT_SCREEN_DPI, Dpi));
+    EXPECT_EQ(Label->Height(), ::MulDiv(Metrics.tmHeight, USER_DEFAULT_SCREEN_DPI, Dpi));
+  }
+  EXPECT_GT(Labels, 0);
+}
+
+// Where no control lies, the form shows the face colour of buttons and
+// dialog boxes.
+TEST_F(Win32Input, TheFormShowsTheButtonFaceWhereNoControlLies) {
+  const HWND Window = WindowOf(*Form1);
+  ::UpdateWindow(Window);
+  // Left of the description and above the first group.
+  const RECT Free = {4, 4, 24, 64};
+  HDC Dc = ::GetDC(Window);
+  int Other = 0;
+  for (int Y = Free.top; Y < Free.bottom; ++Y) {
+    for (int X = Free.left; X < Free.right; ++X) {
+      Other += ::GetPixel(Dc, X, Y) != ::GetSysColor(COLOR_BTNFACE) ? 1 : 0;
+    }
+  }
+  ::ReleaseDC(Window, Dc);
+  EXPECT_EQ(Other, 0);
+}
+
+// Each memo shows the scroll bars its design gives it: the shared list a
+// vertical one, the report both.
+TEST_F(Win32Input, EachMemoShowsTheScrollBarsOfItsDesign) {
+  struct TBars {
+    const char* Memo;
+    bool Vertical;
+    bool Horizontal;
+  };
+  for (const TBars& Bars : {TBars{"Memo1", true, false}, TBars{"Memo2", true, true}}) {
+    SCOPED_TRACE(Bars.Memo);
+    const HWND Window = WindowOf(*Control(Bars.Memo));
+    EXPECT_EQ(ScrollBarShown(Window, OBJID_VSCROLL), Bars.Vertical);
+    EXPECT_EQ(ScrollBarShown(Window, OBJID_HSCROLL), Bars.Horizontal);
+  }
+}
+
+// The title bar's small icon is the icon file's own 16 x 16 image, not the
+// large one scaled down; the large icon is the 32 x 32 image.
+TEST_F(Win32Input, TheFormShowsTheIconFilesImageOfEachSize) {
+  const auto Word = [](std::size_t At) { return kAppIcon[At] | (kAppIcon[At + 1] << 8); };
+  const auto DoubleWord = [&Word](std::size_t At) {
+    return static_cast<std::size_t>(Word(At)) | (static_cast<std::size_t>(Word(At + 2)) << 16);
+  };
+  // Icon drawn Size pixels wide on white.
+  const auto Drawn = [](HICON Icon, int Size) {
+    return PictureOf(Size, Size, [&](HDC Dc) {
+      const RECT All = {0, 0, Size, Size};
+      ::FillRect(Dc, &All, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+      ::DrawIconEx(Dc, 0, 0, Icon, Size, Size, 0, nullptr, DI_NORMAL);
+    });
+  };
+  const HWND Window = WindowOf(*Form1);
+  for (const auto& [Kind, Size] : {std::pair{ICON_BIG, 32}, std::pair{ICON_SMALL, 16}}) {
+    SCOPED_TRACE(Size);
+    const auto Shown = reinterpret_cast<HICON>(::SendMessageW(Window, WM_GETICON, Kind, 0));
+    ASSERT_NE(Shown, nullptr);
+    HICON Own = nullptr;
+    for (int Entry = 0; Entry < Word(4); ++Entry) {
+      const std::size_t At = 6 + 16 * static_cast<std::size_t>(Entry);
+      if (kAppIcon[At] == Size) {
+        Own = ::CreateIconFromResourceEx(const_cast<PBYTE>(kAppIcon + DoubleWord(At + 12)),
+                                         static_cast<DWORD>(DoubleWord(At + 8)), TRUE, 0x00030000,
+                                         Size, Size, LR_DEFAULTCOLOR);
+      }
+    }
+    ASSERT_NE(Own, nullptr) << "the icon file has no image of this size";
+    EXPECT_EQ(Drawn(Shown, Size), Drawn(Own, Size));
+    ::DestroyIcon(Own);
+  }
+}
+
+// A form closed by its close box is hidden, not destroyed: shown again, it
+// is the same window, its memo's lines kept.
+TEST_F(Win32Input, AFormClosedByItsCloseBoxShowsAgainAsItWas) {
+  Form1->Memo1->Lines()->Add("kept");
+  const int Lines = Form1->Memo1->Lines()->Count();
+  const HWND Window = WindowOf(*Form1);
+  // The close box, where the frame's own hit test finds it.
+  RECT Frame = {};
+  ::GetWindowRect(Window, &Frame);
+  POINT Close = {-1, -1};
+  for (int Y = Frame.top; Y < Frame.top + 48 && Close.x < 0; ++Y) {
+    for (int X = Frame.right - 1; X > Frame.right - 96; --X) {
+      if (::SendMessageW(Window, WM_NCHITTEST, 0, MAKELPARAM(X, Y)) == HTCLOSE) {
+        Close = {X - 4, Y + 4};
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(::SendMessageW(Window, WM_NCHITTEST, 0, MAKELPARAM(Close.x, Close.y)), HTCLOSE);
+  ASSERT_TRUE(win_input::ClickAt(Close));
+  ASSERT_TRUE(LoopUntil([&] { return !::IsWindowVisible(Window); })) << "the form stayed shown";
+  Form1->Show();
+  ASSERT_TRUE(AwaitShown(Form1));
+  EXPECT_EQ(WindowOf(*Form1), Window);
+  EXPECT_EQ(Form1->Memo1->Lines()->Count(), Lines);
+  EXPECT_EQ(Form1->Memo1->Lines()->Strings(Lines - 1), "kept");
 }
 
 }  // namespace
