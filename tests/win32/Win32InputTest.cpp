@@ -596,6 +596,17 @@ TEST_F(Win32Input, EveryButtonListAndEditIsAnnouncedInItsSystemRole) {
   }
 }
 
+TEST_F(Win32Input, EachMemoIsAnnouncedAsTextByItsName) {
+  const std::pair<const char*, const char*> Memos[] = {{"Memo1", "Shared list"},
+                                                       {"Memo2", "Report list"}};
+  for (const auto& [Name, Expected] : Memos) {
+    SCOPED_TRACE(Name);
+    const auto [Heard, Role] = Announced(WindowOf(*Control(Name)));
+    EXPECT_EQ(Heard, Expected);
+    EXPECT_EQ(Role, ROLE_SYSTEM_TEXT);
+  }
+}
+
 TEST_F(Win32Input, APanelIsAnnouncedAsANamedGroup) {
   for (const char* Name : {"Panel3", "Panel2", "Panel5"}) {
     SCOPED_TRACE(Name);

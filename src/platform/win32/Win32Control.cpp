@@ -79,7 +79,7 @@ LRESULT CALLBACK TWin32WindowHolder::SubclassProc(HWND Window, UINT Message, WPA
     return ::DefSubclassProc(Window, Message, W, L);
   }
   LRESULT Result = 0;
-  if (Message == WM_GETOBJECT &&
+  if (Message == WM_GETOBJECT && !Holder->AnswersScreenReadersItself() &&
       AnswerAccessibleObject(Window, W, L, ToWide(Holder->FAccessibleName),
                              Holder->AccessibleRole(), Result)) {
     return Result;

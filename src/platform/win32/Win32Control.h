@@ -45,6 +45,9 @@ class TWin32WindowHolder {
   // The role screen readers are told, where the system's own is not the
   // control's (ROLE_SYSTEM_...; 0 keeps the system's).
   virtual long AccessibleRole() const { return 0; }
+  // Whether the window gives screen readers an accessible object of its own
+  // (the memo's, with its text), which the holder then leaves to it.
+  virtual bool AnswersScreenReadersItself() const { return false; }
 
  protected:
   // Takes Window over: a child of the backend's hidden parking window until

@@ -55,6 +55,7 @@ class TWin32MemoDriver final : public TWin32Control<TMemoDriver> {
     FView.SetScrollBars(Vertical, Horizontal);
   }
   void SetWordWrap(bool WordWrap) override { FView.SetWordWrap(WordWrap); }
+  bool AnswersScreenReadersItself() const override { return true; }
 
  private:
   TMemoText FText;
