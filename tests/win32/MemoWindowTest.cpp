@@ -535,6 +535,85 @@ TEST_F(MemoWindowTest, TheEditMenuActsOnTheSelection) {
   }
 }
 
+// Where the edit menu opens: read from the menu's own window while it is
+// open, by a thread timer that the menu's loop runs, which then closes it.
+RECT GMenuSeen = {};
+
+void CALLBACK SeeTheMenuAndCloseIt(HWND /*Window*/, UINT /*Message*/, UINT_PTR Id, DWORD /*Time*/) {
+  HWND Menu = ::FindWindowW(L"#32768", nullptr);
+  if (Menu == nullptr || !::IsWindowVisible(Menu)) {
+    return;
+  }
+  ::KillTimer(nullptr, Id);
+  ::GetWindowRect(Menu, &GMenuSeen);
+  INPUT Escape[2] = {};
+  for (INPUT& Each : Escape) {
+    Each.type = INPUT_KEYBOARD;
+    Each.ki.wVk = VK_ESCAPE;
+  }
+  Escape[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  ::SendInput(2, Escape, sizeof(INPUT));
+}
+
+TEST_F(MemoWindowTest, TheEditMenuOpensAtThePointerOrTheCaret) {
+  for (const char* Line : {"one", "two", "three"}) {
+    FView.BeforeAdd();
+    FText.Add(Line);
+  }
+  Press({VK_CONTROL}, VK_END);
+  POINT Caret = {};
+  ASSERT_TRUE(::GetCaretPos(&Caret));
+  ::ClientToScreen(FMemo, &Caret);
+  HDC Dc = ::GetDC(FMemo);
+  ::SelectObject(Dc, FFont);
+  TEXTMETRICW Metrics = {};
+  ::GetTextMetricsW(Dc, &Metrics);
+  ::ReleaseDC(FMemo, Dc);
+  const POINT Pointer = OnScreen(120, 40);
+  const struct {
+    const char* Name;
+    std::vector<INPUT> Opens;
+    POINT Expected;  // the menu's top left corner
+  } Cases[] = {
+      {"right button",
+       {Mouse(Pointer, MOUSEEVENTF_RIGHTDOWN), Mouse(Pointer, MOUSEEVENTF_RIGHTUP)},
+       Pointer},
+      // From the keyboard, under the caret's row: on the last line, at the
+      // end of "three".
+      {"shift f10", Chord({VK_SHIFT}, VK_F10), {Caret.x, Caret.y + Metrics.tmHeight}},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    GMenuSeen = {};
+    const UINT_PTR Timer = ::SetTimer(nullptr, 0, 20, SeeTheMenuAndCloseIt);
+    std::vector<INPUT> Opens = Case.Opens;
+    ASSERT_EQ(::SendInput(static_cast<UINT>(Opens.size()), Opens.data(), sizeof(INPUT)),
+              Opens.size());
+    PumpUntil([] { return GMenuSeen.right > GMenuSeen.left; }, "the menu to open");
+    ::KillTimer(nullptr, Timer);
+    Settle();
+    EXPECT_EQ(GMenuSeen.left, Case.Expected.x);
+    EXPECT_NEAR(GMenuSeen.top, Case.Expected.y, Metrics.tmExternalLeading + 1);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"one", "two", "three"}));
+  }
+}
+
+// A choice from the menu that moves the caret brings it into sight, as the
+// same key would.
+TEST_F(MemoWindowTest, TheEditMenuShowsTheCaretWhereItsChoiceLeftIt) {
+  for (int Line = 0; Line < 200; ++Line) {
+    FView.BeforeAdd();
+    FText.Add("line " + std::to_string(Line));
+  }
+  Press({VK_CONTROL}, VK_HOME);
+  ASSERT_EQ(Scroll().nPos, 0);
+  std::vector<INPUT> Made = Chord({VK_SHIFT}, VK_F10);
+  Key(Made, 'A', false);
+  Key(Made, 'A', true);
+  Send(Made);
+  EXPECT_TRUE(AtBottom(Scroll()));
+}
+
 // What the memo paints, read back from its window, against the rows drawn
 // apart with the same font: the text of each row, a selected run in the
 // selection's colours (the system's highlight with the focus, the button
