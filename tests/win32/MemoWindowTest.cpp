@@ -535,6 +535,25 @@ TEST_F(MemoWindowTest, TheEditMenuActsOnTheSelection) {
   }
 }
 
+// The right button over a memo without the focus gives it the focus: the
+// menu's choice and what is typed next both go to it.
+TEST_F(MemoWindowTest, TheRightButtonGivesTheMemoTheFocusItsMenuActsOn) {
+  FView.BeforeAdd();
+  FText.Add("alpha beta");
+  ::SetFocus(FNext);
+  Settle();
+  ASSERT_EQ(::GetFocus(), FNext);
+  std::vector<INPUT> Made = {Mouse(OnScreen(30, 5), MOUSEEVENTF_RIGHTDOWN),
+                             Mouse(OnScreen(30, 5), MOUSEEVENTF_RIGHTUP)};
+  Key(Made, 'A', false);
+  Key(Made, 'A', true);
+  Send(Made);
+  Type(L"z");
+  EXPECT_EQ(::GetFocus(), FMemo);
+  EXPECT_EQ(Lines(), std::vector<std::string>{"z"});
+  EXPECT_EQ(::GetWindowTextLengthW(FNext), 0);
+}
+
 // Where the edit menu opens: read from the menu's own window while it is
 // open, by a thread timer that the menu's loop runs, which then closes it.
 RECT GMenuSeen = {};
