@@ -650,6 +650,7 @@ struct TPaintCase {
   std::vector<std::pair<std::vector<WORD>, WORD>> Keys;  // then the focus goes
   bool FocusBack;
   std::vector<TShownRow> Rows;
+  std::vector<WORD> MenuLetters = {};  // chosen from the edit menu after the keys
 };
 
 TEST_F(MemoWindowTest, PaintsEachRowInSightAsTheTextDrawsIt) {
@@ -691,6 +692,12 @@ TEST_F(MemoWindowTest, PaintsEachRowInSightAsTheTextDrawsIt) {
        {{{VK_CONTROL}, VK_HOME}, {{VK_SHIFT}, VK_END}},
        true,
        {{L"alpha", true}, {L"beta"}}},
+      {"a word deleted from the menu",
+       {"alpha beta", "gamma"},
+       {{{VK_CONTROL}, VK_HOME}, {{VK_CONTROL}, VK_RIGHT}, {{VK_CONTROL, VK_SHIFT}, VK_RIGHT}},
+       false,
+       {{L"alpha "}, {L"gamma"}},
+       {'D'}},
   };
   for (const TPaintCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -709,6 +716,14 @@ TEST_F(MemoWindowTest, PaintsEachRowInSightAsTheTextDrawsIt) {
       ::SetFocus(FMemo);
       for (const auto& [Modifiers, Vk] : Case.Keys) {
         Press(Modifiers, Vk);
+      }
+      if (!Case.MenuLetters.empty()) {
+        std::vector<INPUT> Made = Chord({VK_SHIFT}, VK_F10);
+        for (const WORD Letter : Case.MenuLetters) {
+          Key(Made, Letter, false);
+          Key(Made, Letter, true);
+        }
+        Send(Made);
       }
       ::SetFocus(FNext);
       Settle();
