@@ -698,6 +698,12 @@ TEST_F(MemoWindowTest, PaintsEachRowInSightAsTheTextDrawsIt) {
        false,
        {{L"alpha "}, {L"gamma"}},
        {'D'}},
+      {"a word cut from the menu",
+       {"alpha beta", "gamma"},
+       {{{VK_CONTROL}, VK_HOME}, {{VK_CONTROL}, VK_RIGHT}, {{VK_CONTROL, VK_SHIFT}, VK_RIGHT}},
+       false,
+       {{L"alpha "}, {L"gamma"}},
+       {'T'}},
   };
   for (const TPaintCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
