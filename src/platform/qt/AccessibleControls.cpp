@@ -89,7 +89,7 @@ class TAccessibleComboBox : public QAccessibleWidget {
 };
 
 QAccessibleInterface* AccessibleControl(const QString& ClassName, QObject* Object) {
-  if (ClassName == QLatin1String("QPlainTextEdit")) {
+  if (ClassName == QLatin1String("QAbstractScrollArea")) {
     return Smt::AccessibleMemo(Object);
   }
   if (ClassName == QLatin1String("QComboBox")) {

@@ -1,36 +1,49 @@
-// A memo's text on the accessibility bus. Qt's own account reads the document
-// as the screen shows it, so a long line would be heard as its pieces and a
-// control character as its symbol; this one reads what the lines hold, in the
-// offsets of that text.
+// A memo's text on the accessibility bus: the text its lines hold, a control
+// character as itself, in the offsets of that text (a line break is one).
 #include "MemoAccessible.h"
 
 #include <QAccessibleWidget>
-#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-#include "MemoLines.h"
-#include "MemoText.h"
+#include "MemoChars.h"
+#include "MemoWidget.h"
 
-using Smt::CopiedBetween;
-using Smt::LineSpan;
+namespace Smt {
 
 namespace {
+
+// UTF-16 units of a line's characters, as they are read out.
+QString ReadOut(std::string_view Line) {
+  const std::u16string Text = CopiedText({Line});
+  return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+}
 
 class TAccessibleMemo : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
  public:
-  TAccessibleMemo(QPlainTextEdit* Edit, TMemoLines& Lines)
-      : QAccessibleWidget(Edit, QAccessible::EditableText), FLines(Lines) {}
+  explicit TAccessibleMemo(TMemoWidget* Memo)
+      : QAccessibleWidget(Memo, QAccessible::EditableText) {
+    Memo->BeforeEdit = [this] { EditBegins(); };
+    Memo->AfterEdit = [this] { EditEnds(); };
+    Memo->WasCleared = [this] { FStarts.clear(); };
+    Memo->CaretMoved = [this] {
+      if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent Moved(widget(), cursorPosition());
+        QAccessible::updateAccessibility(&Moved);
+      }
+    };
+  }
 
   void* interface_cast(QAccessible::InterfaceType Type) override {
     if (Type == QAccessible::TextInterface) {
       return static_cast<QAccessibleTextInterface*>(this);
     }
-    if (Type == QAccessible::EditableTextInterface && !Edit()->isReadOnly()) {
+    if (Type == QAccessible::EditableTextInterface) {
       return static_cast<QAccessibleEditableTextInterface*>(this);
     }
     return QAccessibleWidget::interface_cast(Type);
@@ -39,8 +52,8 @@ class TAccessibleMemo : public QAccessibleWidget,
   QAccessible::State state() const override {
     QAccessible::State State = QAccessibleWidget::state();
     State.multiLine = true;
-    State.editable = !Edit()->isReadOnly();
-    State.readOnly = Edit()->isReadOnly();
+    State.editable = true;
+    State.selectableText = true;
     return State;
   }
 
@@ -49,55 +62,62 @@ class TAccessibleMemo : public QAccessibleWidget,
     if (End < 0) {
       End = characterCount();
     }
-    return CopiedBetween(*Edit()->document(), Position(Start), Position(End));
+    const TMemoPos From = PosOf(Start);
+    const TMemoPos To = PosOf(std::max(Start, End));
+    QString Text;
+    for (int Line = From.Line; Line <= To.Line; ++Line) {
+      const std::string_view Row = Memo().Text().Row(Line);
+      const std::size_t First = Line == From.Line ? From.Offset : 0;
+      const std::size_t Last = Line == To.Line ? To.Offset : Row.size();
+      if (Line > From.Line) {
+        Text += u'\n';
+      }
+      Text += ReadOut(Row.substr(First, Last - First));
+    }
+    return Text;
   }
-  int characterCount() const override { return FLines.HeldLength(); }
+  int characterCount() const override {
+    const int Last = Memo().Text().Rows() - 1;
+    return OffsetOf({Last, Memo().Text().Row(Last).size()});
+  }
 
-  int cursorPosition() const override { return Offset(Edit()->textCursor().position()); }
+  int cursorPosition() const override { return OffsetOf(Memo().Text().Caret()); }
   void setCursorPosition(int At) override {
-    QTextCursor Caret = Edit()->textCursor();
-    Caret.setPosition(Position(At));
-    Edit()->setTextCursor(Caret);
+    const TMemoPos Pos = PosOf(At);
+    Memo().Select(Pos, Pos);
   }
 
-  int selectionCount() const override { return Edit()->textCursor().hasSelection() ? 1 : 0; }
+  int selectionCount() const override { return Memo().Text().HasSelection() ? 1 : 0; }
   void selection(int Index, int* Start, int* End) const override {
-    const QTextCursor Caret = Edit()->textCursor();
-    if (Index != 0 || !Caret.hasSelection()) {
+    if (Index != 0 || !Memo().Text().HasSelection()) {
       *Start = *End = 0;
       return;
     }
-    *Start = Offset(Caret.selectionStart());
-    *End = Offset(Caret.selectionEnd());
+    *Start = OffsetOf(Memo().Text().SelStart());
+    *End = OffsetOf(Memo().Text().SelEnd());
   }
   void addSelection(int Start, int End) override { setSelection(0, Start, End); }
   void removeSelection(int Index) override {
     if (Index == 0) {
-      QTextCursor Caret = Edit()->textCursor();
-      Caret.clearSelection();
-      Edit()->setTextCursor(Caret);
+      const TMemoPos Caret = Memo().Text().Caret();
+      Memo().Select(Caret, Caret);
     }
   }
   void setSelection(int Index, int Start, int End) override {
-    if (Index != 0) {
-      return;
+    if (Index == 0) {
+      Memo().Select(PosOf(Start), PosOf(End));
     }
-    QTextCursor Caret = Edit()->textCursor();
-    Caret.setPosition(Position(Start));
-    Caret.setPosition(Position(End), QTextCursor::KeepAnchor);
-    Edit()->setTextCursor(Caret);
   }
 
-  // The line is the one thing a long line's pieces would change, and the
-  // character the one thing read at every caret move: both are found here
-  // rather than in the whole text.
+  // The line and the character are found here rather than in the whole
+  // text, which may be millions of characters.
   QString textAtOffset(int At, QAccessible::TextBoundaryType Boundary, int* Start,
                        int* End) const override {
     const int Count = characterCount();
     if (Boundary == QAccessible::LineBoundary || Boundary == QAccessible::ParagraphBoundary) {
-      const auto [First, Last] = LineSpan(*Edit()->document(), Position(std::clamp(At, 0, Count)));
-      *Start = Offset(First);
-      *End = std::min(Offset(Last) + 1, Count);
+      const int Line = PosOf(std::clamp(At, 0, Count)).Line;
+      *Start = OffsetOf({Line, 0});
+      *End = std::min(OffsetOf({Line, Memo().Text().Row(Line).size()}) + 1, Count);
       return text(*Start, *End);
     }
     if (Boundary == QAccessible::CharBoundary) {
@@ -105,39 +125,40 @@ class TAccessibleMemo : public QAccessibleWidget,
         *Start = *End = -1;
         return {};
       }
-      *Start = At;
-      *End = At + 1;
-      return text(At, At + 1);
+      const TMemoPos Pos = PosOf(At);
+      const std::string_view Row = Memo().Text().Row(Pos.Line);
+      *Start = OffsetOf(Pos);
+      *End = Pos.Offset < Row.size()
+                 ? OffsetOf({Pos.Line, NextChar(Row, Pos.Offset)})
+                 : *Start + 1;
+      return text(*Start, *End);
     }
     return QAccessibleTextInterface::textAtOffset(At, Boundary, Start, End);
   }
 
   QRect characterRect(int At) const override {
-    QTextCursor Caret(Edit()->document());
-    Caret.setPosition(Position(At));
-    QRect Rect = Edit()->cursorRect(Caret);
-    Caret.movePosition(QTextCursor::NextCharacter);
-    const QRect Next = Edit()->cursorRect(Caret);
-    if (Next.top() == Rect.top() && Next.left() > Rect.left()) {
-      Rect.setRight(Next.left() - 1);
+    const TMemoPos Pos = PosOf(At);
+    QRect Rect = Memo().CaretRect(Pos);
+    const std::string_view Row = Memo().Text().Row(Pos.Line);
+    if (Pos.Offset < Row.size()) {
+      const QRect Next = Memo().CaretRect({Pos.Line, NextChar(Row, Pos.Offset)});
+      if (Next.top() == Rect.top() && Next.left() > Rect.left()) {
+        Rect.setRight(Next.left() - 1);
+      }
     }
-    return QRect(Edit()->viewport()->mapToGlobal(Rect.topLeft()), Rect.size());
+    return QRect(Memo().viewport()->mapToGlobal(Rect.topLeft()), Rect.size());
   }
   int offsetAtPoint(const QPoint& Point) const override {
-    const QPoint At = Edit()->viewport()->mapFromGlobal(Point);
-    if (!Edit()->viewport()->rect().contains(At)) {
+    const QPoint At = Memo().viewport()->mapFromGlobal(Point);
+    if (!Memo().viewport()->rect().contains(At)) {
       return -1;
     }
-    return Offset(Edit()->cursorForPosition(At).position());
+    return OffsetOf(Memo().PosAt(At));
   }
   void scrollToSubstring(int Start, int End) override {
-    QTextCursor Caret(Edit()->document());
-    Caret.setPosition(Position(End));
-    Edit()->setTextCursor(Caret);
-    Edit()->ensureCursorVisible();
-    Caret.setPosition(Position(Start));
-    Edit()->setTextCursor(Caret);
-    Edit()->ensureCursorVisible();
+    // Its end in sight, then its start.
+    Memo().Select(PosOf(End), PosOf(End));
+    Memo().Select(PosOf(Start), PosOf(Start));
   }
   QString attributes(int At, int* Start, int* End) const override {
     *Start = At;
@@ -146,43 +167,103 @@ class TAccessibleMemo : public QAccessibleWidget,
   }
 
   // Editing, as typing and pasting do it.
-  void deleteText(int Start, int End) override {
-    QTextCursor Range = Edit()->textCursor();
-    Range.setPosition(Position(Start));
-    Range.setPosition(Position(End), QTextCursor::KeepAnchor);
-    Range.removeSelectedText();
-  }
+  void deleteText(int Start, int End) override { replaceText(Start, End, {}); }
   void insertText(int At, const QString& Text) override { replaceText(At, At, Text); }
   void replaceText(int Start, int End, const QString& Text) override {
-    QTextCursor Range = Edit()->textCursor();
-    Range.setPosition(Position(Start));
-    Range.setPosition(Position(End), QTextCursor::KeepAnchor);
-    if (Text.isEmpty()) {
-      Range.removeSelectedText();
-    } else {
-      FLines.InsertPasted(Range, Text);
-    }
+    Memo().Select(PosOf(Start), PosOf(End));
+    const std::vector<std::string> Lines = PastedLines(
+        std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()),
+                            static_cast<std::size_t>(Text.size())));
+    Memo().ReplaceSelection(Text.isEmpty() ? std::vector<std::string>{} : Lines);
   }
 
  private:
-  QPlainTextEdit* Edit() const { return static_cast<QPlainTextEdit*>(widget()); }
-  int Position(int At) const {
-    return FLines.DocumentPosition(std::clamp(At, 0, characterCount()));
-  }
-  int Offset(int Position) const { return FLines.HeldOffset(Position); }
+  TMemoWidget& Memo() const { return *static_cast<TMemoWidget*>(widget()); }
 
-  TMemoLines& FLines;
+  // Where each row starts in the text, worked out as far as asked and kept
+  // until an edit changes the rows it comes to.
+  void StartsThrough(int Line) const {
+    if (FStarts.empty()) {
+      FStarts.push_back(0);
+    }
+    while (static_cast<int>(FStarts.size()) <= Line) {
+      const int Before = static_cast<int>(FStarts.size()) - 1;
+      FStarts.push_back(FStarts.back() + ReadOut(Memo().Text().Row(Before)).size() + 1);
+    }
+  }
+  int OffsetOf(TMemoPos Pos) const {
+    Pos = Memo().Text().Clamped(Pos);
+    StartsThrough(Pos.Line);
+    const std::string_view Row = Memo().Text().Row(Pos.Line);
+    return static_cast<int>(FStarts[static_cast<std::size_t>(Pos.Line)] +
+                            ReadOut(Row.substr(0, Pos.Offset)).size());
+  }
+  TMemoPos PosOf(int At) const {
+    const TMemoText& Text = Memo().Text();
+    At = std::max(At, 0);
+    StartsThrough(0);
+    while (static_cast<int>(FStarts.size()) < Text.Rows() && FStarts.back() <= At) {
+      StartsThrough(static_cast<int>(FStarts.size()));
+    }
+    const int Line = std::min(
+        static_cast<int>(std::upper_bound(FStarts.begin(), FStarts.end(), std::int64_t{At}) -
+                         FStarts.begin()) -
+            1,
+        Text.Rows() - 1);
+    const std::string_view Row = Text.Row(Line);
+    std::int64_t Units = FStarts[static_cast<std::size_t>(Line)];
+    std::size_t Offset = 0;
+    while (Offset < Row.size()) {
+      const std::size_t Next = NextChar(Row, Offset);
+      Units += ReadOut(Row.substr(Offset, Next - Offset)).size();
+      if (Units > At) {
+        break;
+      }
+      Offset = Next;
+    }
+    return {Line, Offset};
+  }
+
+  void EditBegins() {
+    const TMemoPos From = Memo().Text().SelStart();
+    FEditAt = OffsetOf(From);
+    FRemoved = Memo().Text().HasSelection() ? text(FEditAt, OffsetOf(Memo().Text().SelEnd()))
+                                            : QString();
+    // Rows after the edit's first may move or go.
+    FStarts.resize(std::min<std::size_t>(FStarts.size(), static_cast<std::size_t>(From.Line) + 1));
+  }
+  void EditEnds() {
+    if (!QAccessible::isActive()) {
+      return;
+    }
+    if (!FRemoved.isEmpty()) {
+      QAccessibleTextRemoveEvent Removed(widget(), FEditAt, FRemoved);
+      QAccessible::updateAccessibility(&Removed);
+    }
+    const QString Inserted = text(FEditAt, cursorPosition());
+    if (!Inserted.isEmpty()) {
+      QAccessibleTextInsertEvent Added(widget(), FEditAt, Inserted);
+      QAccessible::updateAccessibility(&Added);
+    }
+  }
+
+  mutable std::vector<std::int64_t> FStarts;
+  int FEditAt = 0;
+  QString FRemoved;
 };
 
 }  // namespace
 
-void Smt::DropEarlyAccount(QPlainTextEdit* Edit) {
-  QAccessibleInterface* Account = QAccessible::queryAccessibleInterface(Edit);
+QAccessibleInterface* AccessibleMemo(QObject* Object) {
+  auto* Memo = dynamic_cast<TMemoWidget*>(Object);
+  return Memo != nullptr ? new TAccessibleMemo(Memo) : nullptr;
+}
+
+void DropEarlyAccount(QWidget* Memo) {
+  QAccessibleInterface* Account = QAccessible::queryAccessibleInterface(Memo);
   if (Account != nullptr && dynamic_cast<TAccessibleMemo*>(Account) == nullptr) {
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Account));
   }
 }
 
-QAccessibleInterface* Smt::NewAccessibleMemo(QPlainTextEdit* Edit, TMemoLines& Lines) {
-  return new TAccessibleMemo(Edit, Lines);
-}
+}  // namespace Smt

@@ -4,17 +4,14 @@
 
 class QAccessibleInterface;
 class QObject;
-class QPlainTextEdit;
-class TMemoLines;
+class QWidget;
 
 namespace Smt {
 
-// The account of a memo's widget, or nullptr for any other object (Memo.cpp).
+// The account of a memo's widget, or nullptr for any other object.
 QAccessibleInterface* AccessibleMemo(QObject* Object);
-// Forgets an account of Edit made before the memo's own could be, while the
-// widget was being built.
-void DropEarlyAccount(QPlainTextEdit* Edit);
-// The account of a widget that shows Lines.
-QAccessibleInterface* NewAccessibleMemo(QPlainTextEdit* Edit, TMemoLines& Lines);
+// Forgets an account of a memo's widget made before the memo's own could be,
+// while the widget was being built.
+void DropEarlyAccount(QWidget* Memo);
 
 }  // namespace Smt

@@ -1,0 +1,173 @@
+// The memo's widget: it lays out and paints only the rows in sight, so that
+// a list of a million lines, or a line of two million characters, costs what
+// a screenful does, and a long line wraps as one line. It shows, and lets the
+// user edit, a TMemoText that it shares with the memo's list: a widget whose
+// deletion waits for the event being dispatched to it still has its text. Only the Qt backend's files,
+// and tests that reach a memo's widget, include this.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "MemoText.h"
+
+class QMimeData;
+class QMenu;
+
+namespace Smt {
+
+class TMemoWidget : public QAbstractScrollArea {
+ public:
+  explicit TMemoWidget(std::shared_ptr<TMemoText> Text);
+
+  TMemoText& Text() { return FText; }
+  const TMemoText& Text() const { return FText; }
+
+  // Call before the program adds lines at the end: the view follows them
+  // only if it was at the bottom, once the loop comes round.
+  void BeforeAdd();
+  void Cleared();
+  void SetWordWrap(bool WordWrap);
+  bool WordWrap() const { return FWordWrap; }
+
+  // The caret and selection as a click or the keys leave them, brought into
+  // sight.
+  void Select(TMemoPos Anchor, TMemoPos Caret);
+  // The selection gives way to Lines (none: it is deleted), as the user's
+  // edits do.
+  void ReplaceSelection(const std::vector<std::string>& Lines);
+  // Where a place is drawn: its caret's box in the viewport, which lies
+  // outside it for a place out of sight.
+  QRect CaretRect(TMemoPos Pos);
+  QRect CaretRect() { return CaretRect(FText.Caret()); }
+  // The place nearest a point of the viewport.
+  TMemoPos PosAt(QPoint Point);
+  // The first line in sight, and how many rows the view shows.
+  int TopLine() const { return FTop.Line; }
+  int VisibleRows() const;
+  // The rows in sight as drawn, top down: what the user reads.
+  std::vector<QString> ShownRows();
+
+  // Every change the user makes replaces the selection: called just before
+  // and just after it. Cleared when the program clears the lines, and
+  // CaretMoved after every move of the caret or the selection.
+  std::function<void()> BeforeEdit;
+  std::function<void()> AfterEdit;
+  std::function<void()> WasCleared;
+  std::function<void()> CaretMoved;
+
+ protected:
+  bool event(QEvent* Event) override;
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void scrollContentsBy(int Dx, int Dy) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void inputMethodEvent(QInputMethodEvent* Event) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void contextMenuEvent(QContextMenuEvent* Event) override;
+  void focusInEvent(QFocusEvent* Event) override;
+  void focusOutEvent(QFocusEvent* Event) override;
+  void timerEvent(QTimerEvent* Event) override;
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dragMoveEvent(QDragMoveEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
+  void changeEvent(QEvent* Event) override;
+
+ private:
+  struct TCell {
+    std::size_t Offset;  // of its character in the line
+    int Shown;           // of its first unit in the line's shown text
+    int X;               // from its row's start
+    int Width;
+  };
+  struct TLayout {
+    QString Shown;
+    std::vector<TCell> Cells;
+    std::vector<std::size_t> RowStarts;  // cell indices
+    std::size_t Bytes = 0;
+  };
+  // A row on screen: a line and one of its wrapped rows.
+  struct TRowPos {
+    int Line = 0;
+    int Row = 0;
+    friend auto operator<=>(const TRowPos&, const TRowPos&) = default;
+  };
+
+  // Layout.
+  const TLayout& Layout(int Line);
+  int CharWidth(const QString& Shown);
+  int RowCount(int Line) { return static_cast<int>(Layout(Line).RowStarts.size()); }
+  TRowPos Advanced(TRowPos From, int Rows);
+  TRowPos MaxTop();
+  bool AtBottom();
+  int WrapWidth() const;
+  TRowPos RowOf(TMemoPos Pos, int* X);
+  TMemoPos PosInRow(TRowPos Row, int X);
+  TMemoPos RowEnd(TRowPos Row);
+  TRowPos RowAtY(int Y);
+  // Rows from the top of the view down to Row, or -1 past the view.
+  int RowsFromTop(TRowPos Row);
+
+  // The view.
+  void ScrollTo(TRowPos Top);
+  void ScrollBy(int Rows);
+  void EnsureCaretVisible();
+  void UpdateScrollBars();
+  void ShowAdded();
+  void Repaint();
+  void PaintRow(class QPainter& Painter, int Line, const TLayout& Lines, std::size_t Row, int Y);
+  void RestartBlink();
+
+  void Relayout();
+  void SelectionMoved();
+  bool KeyEdit(QKeyEvent& Event);
+  bool KeyMove(QKeyEvent& Event);
+  void VerticalMove(int Rows, bool Extend, bool Page);
+  void Copy();
+  void Cut();
+  void Paste();
+  void OfferSelection();
+  QMenu* EditMenu();
+
+  std::shared_ptr<TMemoText> FShared;
+  TMemoText& FText;
+  int FLineHeight = 1;
+  int FAscent = 0;
+  int FMargin = 4;
+  std::vector<int> FWidths;  // per BMP unit, -1 unmeasured
+  std::unordered_map<int, TLayout> FLayouts;
+  TRowPos FTop;
+  int FLeft = 0;  // pixels scrolled to the right, without wrapping
+  int FWidest = 0;
+  bool FWordWrap = true;
+  bool FPending = false;
+  bool FFollow = false;
+  bool FSyncing = false;
+  int FDesiredX = -1;
+  int FWheel = 0;
+  QString FPreedit;
+  // The mouse: a drag that selects, a triple click known by its place.
+  bool FSelecting = false;
+  QElapsedTimer FDoubleClicked;
+  QPoint FDoubleClickAt;
+  // The caret blinks while the memo has the focus.
+  QBasicTimer FBlink;
+  bool FCaretOn = false;
+};
+
+}  // namespace Smt

@@ -1,0 +1,25 @@
+// Words in a memo's line as Qt's own editors find them, so that the word
+// keys and a double click behave in the memo as in every other text field of
+// the desktop. Only the Qt backend's files include this.
+#pragma once
+
+#include <QString>
+#include <string_view>
+#include <utility>
+
+#include "MemoText.h"
+
+namespace Smt {
+
+// The character a memo draws for one of a line's characters: one cell, never
+// nothing, never a break.
+QString ShownCharQt(std::string_view Char);
+
+// Where a word move from Pos ends: the next word's start, or the start of the
+// word before. At a line's end (or start) it crosses the line break.
+TMemoPos WordMoved(const TMemoText& Text, TMemoPos Pos, bool Forward);
+// The word a double click at Pos selects; an empty span where it selects
+// nothing.
+std::pair<TMemoPos, TMemoPos> WordAround(const TMemoText& Text, TMemoPos Pos);
+
+}  // namespace Smt
