@@ -1,7 +1,7 @@
-// A long line is one line to the user, whatever the memo keeps it in. Random
-// real keys, pastes and cuts go both to a memo and to a plain text edit that
-// holds every line in one paragraph; after each step the memo's lines, and
-// what it copies, must be those of the plain edit.
+// The memo edits as the desktop's own text fields do, long lines included.
+// Random real keys, pastes and clicks go both to a memo and to the toolkit's
+// plain text edit; after each step the memo's lines, and what it copies, must
+// be those of the plain edit.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "MemoWidget.h"
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
@@ -23,7 +24,8 @@ using Smt::WidgetAs;
 
 namespace {
 
-// Where a long line's first piece ends.
+// A long line's length: past the stretch a word move first looks at, and the
+// length at which lines were once cut in pieces.
 constexpr int kPiece = 4096;
 // Seeds in ten runs of ten, each seed a walk of forty steps: four thousand
 // steps in all.
@@ -69,7 +71,7 @@ class MemoEditModelTest : public TShownFormTest {
     Plain->setLineWrapMode(QPlainTextEdit::NoWrap);
   }
 
-  QPlainTextEdit* Edit() const { return WidgetAs<QPlainTextEdit>(*Memo); }
+  Smt::TMemoWidget* Edit() const { return WidgetAs<Smt::TMemoWidget>(*Memo); }
 
   void Press(const TKey& Key, int Times = 1) {
     for (int I = 0; I < Times; ++I) {
@@ -96,51 +98,40 @@ class MemoEditModelTest : public TShownFormTest {
     return {Memo, QGuiApplication::clipboard()->text()};
   }
 
+  // A place in the plain edit's text as the memo's line and byte offset.
+  Smt::TMemoPos MemoPos(int Target) const {
+    const QString Before = Plain->toPlainText().left(Target);
+    const qsizetype LineStart = Before.lastIndexOf(u'\n') + 1;
+    return {static_cast<int>(Before.count(u'\n')),
+            static_cast<std::size_t>(Before.mid(LineStart).toUtf8().size())};
+  }
+
   // Both carets to the same place in the text, as a click would put them.
-  // The memo's place is found by walking its blocks beside the plain text:
-  // where a block ends and the text has no line break, a piece ends.
   void PutCarets(int Target) {
-    const QString All = Plain->toPlainText();
     QTextCursor PlainCaret = Plain->textCursor();
     PlainCaret.setPosition(Target);
     Plain->setTextCursor(PlainCaret);
-    int InText = 0;
-    int InMemo = Target;
-    for (QTextBlock Block = Edit()->document()->begin(); Block.isValid(); Block = Block.next()) {
-      InText += static_cast<int>(Block.text().size());
-      if (InText >= Target) {
-        break;
-      }
-      if (All[InText] == u'\n') {
-        ++InText;
-      } else {
-        ++InMemo;  // a separator the text does not have
-      }
-    }
-    QTextCursor MemoCaret = Edit()->textCursor();
-    MemoCaret.setPosition(InMemo);
-    Edit()->setTextCursor(MemoCaret);
-    Edit()->ensureCursorVisible();
     Plain->ensureCursorVisible();
+    const Smt::TMemoPos At = MemoPos(Target);
+    Edit()->Select(At, At);
   }
 
   // Two or three clicks, real ones, on the character after Target in each.
   void ClickAt(int Target, int Clicks) {
     PutCarets(Target);
-    const auto Click = [Clicks](QPlainTextEdit* Edit) {
-      QTextCursor After = Edit->textCursor();
-      const QRect Before = Edit->cursorRect();
-      After.movePosition(QTextCursor::NextCharacter);
-      const QRect Next = Edit->cursorRect(After);
+    const auto Click = [Clicks](QWidget* Viewport, QRect Before, QRect Next) {
       const int X = Next.top() == Before.top() ? (Before.left() + Next.left()) / 2 : Before.left();
       const QPoint At(X, Before.center().y());
-      QTest::mouseDClick(Edit->viewport(), Qt::LeftButton, {}, At);
+      QTest::mouseDClick(Viewport, Qt::LeftButton, {}, At);
       if (Clicks == 3) {
-        QTest::mouseClick(Edit->viewport(), Qt::LeftButton, {}, At);
+        QTest::mouseClick(Viewport, Qt::LeftButton, {}, At);
       }
     };
-    Click(Edit());
-    Click(Plain);
+    const Smt::TMemoPos At = MemoPos(Target);
+    Click(Edit()->viewport(), Edit()->CaretRect(At), Edit()->CaretRect(MemoPos(Target + 1)));
+    QTextCursor After = Plain->textCursor();
+    After.movePosition(QTextCursor::NextCharacter);
+    Click(Plain->viewport(), Plain->cursorRect(), Plain->cursorRect(After));
   }
 
   // The plain edit's lines: each paragraph, but an empty last one, which is
@@ -278,9 +269,12 @@ void Walk(MemoEditModelTest& Test, unsigned Seed, int Steps) {
     }
     if (Test.Plain->textCursor().hasSelection()) {
       const auto [MemoCopy, PlainCopy] = Test.Copies();
-      ASSERT_TRUE(MemoCopy == PlainCopy) << "seed " << Seed << ", after step " << Step + 1 << " ("
-                                         << Done.str() << "): the memo copies " << MemoCopy.size()
-                                         << " characters, the plain edit " << PlainCopy.size();
+      ASSERT_TRUE(MemoCopy == PlainCopy)
+          << "seed " << Seed << ", after step " << Step + 1 << " (" << Done.str()
+          << "): the memo copies " << MemoCopy.size() << " characters, the plain edit "
+          << PlainCopy.size() << " [" << MemoCopy.toStdString() << "] vs ["
+          << PlainCopy.toStdString() << "] text ["
+          << Test.Plain->toPlainText().left(40).toStdString() << "]";
     }
   }
 }
@@ -429,20 +423,14 @@ INSTANTIATE_TEST_SUITE_P(Edits, MemoPieceCase, ::testing::ValuesIn(PieceCases())
                            return Name;
                          });
 
-// Clicks on a long line's second piece: the word and the line are the
-// user's, not the piece's.
-TEST_F(MemoEditModelTest, ClicksSelectAcrossPieces) {
+// Clicks far into a long line: the word and the line are the user's.
+TEST_F(MemoEditModelTest, ClicksSelectWordsAndLinesOfLongLines) {
   const std::string Cross = std::string(4090, 'w') + " " + std::string(30, 'x') + " end";
   QGuiApplication::clipboard()->setText(QString::fromStdString(Cross + "\nnext"));
   QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
-  // A pasted line's second piece starts at its 4,096th character, after the
-  // break between the pieces.
-  const auto ClickOn = [this](int Position, bool Triple) {
-    QTextCursor Caret = Edit()->textCursor();
-    Caret.setPosition(Position);
-    Edit()->setTextCursor(Caret);
-    Edit()->ensureCursorVisible();
-    const QPoint At = Edit()->cursorRect().center() + QPoint(2, 0);
+  const auto ClickOn = [this](std::size_t Offset, bool Triple) {
+    Edit()->Select({0, Offset}, {0, Offset});
+    const QPoint At = Edit()->CaretRect().center() + QPoint(2, 0);
     QTest::mouseDClick(Edit()->viewport(), Qt::LeftButton, {}, At);
     if (Triple) {
       QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, {}, At);
@@ -451,8 +439,57 @@ TEST_F(MemoEditModelTest, ClicksSelectAcrossPieces) {
     QTest::keyClick(Edit(), Qt::Key_C, Qt::ControlModifier);
     return QGuiApplication::clipboard()->text().toStdString();
   };
-  EXPECT_EQ(ClickOn(kPiece + 1 + 2, false), std::string(30, 'x'));
-  EXPECT_EQ(ClickOn(kPiece + 1 + 10, true), Cross + "\n");
+  EXPECT_EQ(ClickOn(kPiece + 2, false), std::string(30, 'x'));
+  EXPECT_EQ(ClickOn(kPiece + 10, true), Cross + "\n");
+}
+
+// A long line wraps as one line: at the spaces between words, each row as
+// full as the width allows, whatever the line's length, however it came.
+TEST_F(MemoEditModelTest, ALongLineWrapsAtItsSpacesAsOneLine) {
+  std::string Line;
+  for (int I = 0; static_cast<int>(Line.size()) < 3 * kPiece; ++I) {
+    Line += "w" + std::to_string(I * 7 % 1000) + (I % 5 == 0 ? "abcdef " : " ");
+  }
+  QGuiApplication::clipboard()->setText(QString::fromStdString(Line));
+  QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+  // Typed into the middle too, so that the line is the user's edit.
+  Edit()->Select({0, 2 * kPiece}, {0, 2 * kPiece});
+  QTest::keyClicks(Edit(), "typed ");
+  Line.insert(2 * kPiece, "typed ");
+  ASSERT_EQ(MemoLines(), std::vector<std::string>{Line});
+
+  // The rows are measured here character by character, as they are drawn.
+  const QFontMetrics Metrics(Edit()->font());
+  const auto Width = [&Metrics](const QString& Text) {
+    int Sum = 0;
+    for (const QChar C : Text) {
+      Sum += Metrics.horizontalAdvance(C);
+    }
+    return Sum;
+  };
+  // The memo's margins are the same on both sides. Tall enough to show every
+  // row at once.
+  const int Room = Edit()->viewport()->width() - 2 * Edit()->CaretRect({0, 0}).left();
+  Edit()->resize(Edit()->width(), 100000);
+  const std::vector<QString> Rows = Edit()->ShownRows();
+  const QString Whole = QString::fromStdString(Line);
+  QString Shown;
+  for (std::size_t Row = 0; Row < Rows.size() && Shown.size() < Whole.size(); ++Row) {
+    const QString& Text = Rows[Row];
+    ASSERT_TRUE(Whole.mid(Shown.size()).startsWith(Text)) << "row " << Row;
+    Shown += Text;
+    if (Shown.size() == Whole.size()) {
+      break;
+    }
+    EXPECT_TRUE(Text.endsWith(u' '))
+        << "row " << Row << " breaks a word: ..." << Text.right(12).toStdString();
+    const QString Rest = Whole.mid(Shown.size());
+    const QString NextWord = Rest.left(Rest.indexOf(u' '));
+    EXPECT_GT(Width(Text + NextWord), Room) << "row " << Row << " had room for the next word";
+    EXPECT_LE(Width(Text.trimmed()), Room) << "row " << Row << " is wider than the memo";
+  }
+  EXPECT_EQ(Shown.toStdString(), Line);
+  EXPECT_GT(Rows.size(), std::size_t{3 * kPiece / 60}) << "the line wrapped into rows";
 }
 
 // A screen reader hears the lines the list holds: a long line as one line,
@@ -531,27 +568,33 @@ TEST_F(MemoEditModelTest, AListenerPointsAndScrollsAsOnScreen) {
   EXPECT_EQ(Text->offsetAtPoint(Inside), 0);
 
   // The stretch starts on the last line in sight and ends a few lines below.
-  const auto InSight = [this](int Offset) {
-    QTextCursor At(Edit()->document());
-    At.setPosition(Offset);
-    return Edit()->viewport()->rect().contains(Edit()->cursorRect(At).center());
+  // Each line "line N" is 6 or 7 characters and a break: offsets counted
+  // here, not by the memo.
+  const auto LineOffset = [](int Line) {
+    int Offset = 0;
+    for (int I = 0; I < Line; ++I) {
+      Offset += static_cast<int>(("line " + std::to_string(I)).size()) + 1;
+    }
+    return Offset;
   };
-  const QTextDocument& Document = *Edit()->document();
+  const auto InSight = [this](int Line) {
+    return Edit()->viewport()->rect().contains(Edit()->CaretRect({Line, 0}).center());
+  };
   int Last = 0;
-  while (InSight(Document.findBlockByNumber(Last + 1).position())) {
+  while (InSight(Last + 1)) {
     ++Last;
   }
-  const int Start = Document.findBlockByNumber(Last).position();
-  const int End = Document.findBlockByNumber(Last + 4).position();
-  ASSERT_FALSE(InSight(End));
+  const int Start = LineOffset(Last);
+  const int End = LineOffset(Last + 4);
+  ASSERT_FALSE(InSight(Last + 4));
   Text->scrollToSubstring(Start, End);
-  EXPECT_TRUE(InSight(End)) << "the end of the stretch is shown";
-  EXPECT_TRUE(InSight(Start)) << "and so is its start";
+  EXPECT_TRUE(InSight(Last + 4)) << "the end of the stretch is shown";
+  EXPECT_TRUE(InSight(Last)) << "and so is its start";
 }
 
-// The last block may be a line though it holds nothing: a line added empty,
-// or a long line whose last piece the user emptied.
-TEST_F(MemoEditModelTest, AnEmptyLastBlockCanBeALine) {
+// The last row may be a line though it holds nothing: a line added empty;
+// and a long line the user shortens stays a line.
+TEST_F(MemoEditModelTest, AnEmptyLastRowCanBeALine) {
   Memo->Lines()->Add("x");
   Memo->Lines()->Add("y");
   Memo->Lines()->Add("");

@@ -26,8 +26,7 @@ class TAccessibleMemo : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
  public:
-  explicit TAccessibleMemo(TMemoWidget* Memo)
-      : QAccessibleWidget(Memo, QAccessible::EditableText) {
+  explicit TAccessibleMemo(TMemoWidget* Memo) : QAccessibleWidget(Memo, QAccessible::EditableText) {
     Memo->BeforeEdit = [this] { EditBegins(); };
     Memo->AfterEdit = [this] { EditEnds(); };
     Memo->WasCleared = [this] { FStarts.clear(); };
@@ -128,9 +127,7 @@ class TAccessibleMemo : public QAccessibleWidget,
       const TMemoPos Pos = PosOf(At);
       const std::string_view Row = Memo().Text().Row(Pos.Line);
       *Start = OffsetOf(Pos);
-      *End = Pos.Offset < Row.size()
-                 ? OffsetOf({Pos.Line, NextChar(Row, Pos.Offset)})
-                 : *Start + 1;
+      *End = Pos.Offset < Row.size() ? OffsetOf({Pos.Line, NextChar(Row, Pos.Offset)}) : *Start + 1;
       return text(*Start, *End);
     }
     return QAccessibleTextInterface::textAtOffset(At, Boundary, Start, End);
@@ -171,9 +168,8 @@ class TAccessibleMemo : public QAccessibleWidget,
   void insertText(int At, const QString& Text) override { replaceText(At, At, Text); }
   void replaceText(int Start, int End, const QString& Text) override {
     Memo().Select(PosOf(Start), PosOf(End));
-    const std::vector<std::string> Lines = PastedLines(
-        std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()),
-                            static_cast<std::size_t>(Text.size())));
+    const std::vector<std::string> Lines = PastedLines(std::u16string_view(
+        reinterpret_cast<const char16_t*>(Text.utf16()), static_cast<std::size_t>(Text.size())));
     Memo().ReplaceSelection(Text.isEmpty() ? std::vector<std::string>{} : Lines);
   }
 
@@ -227,8 +223,8 @@ class TAccessibleMemo : public QAccessibleWidget,
   void EditBegins() {
     const TMemoPos From = Memo().Text().SelStart();
     FEditAt = OffsetOf(From);
-    FRemoved = Memo().Text().HasSelection() ? text(FEditAt, OffsetOf(Memo().Text().SelEnd()))
-                                            : QString();
+    FRemoved =
+        Memo().Text().HasSelection() ? text(FEditAt, OffsetOf(Memo().Text().SelEnd())) : QString();
     // Rows after the edit's first may move or go.
     FStarts.resize(std::min<std::size_t>(FStarts.size(), static_cast<std::size_t>(From.Line) + 1));
   }

@@ -68,13 +68,26 @@ bool TMemoWidget::event(QEvent* Event) {
     auto* Key = static_cast<QKeyEvent*>(Event);
     const Qt::KeyboardModifiers Mods = Key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const bool Text = Mods == Qt::NoModifier && Typeable(Key->text());
-    if (Text || Any(*Key, {Keys::Copy, Keys::Cut, Keys::Paste, Keys::SelectAll, Keys::Delete,
-                           Keys::DeleteStartOfWord, Keys::DeleteEndOfWord, Keys::DeleteEndOfLine,
-                           Keys::MoveToNextWord, Keys::MoveToPreviousWord, Keys::SelectNextWord,
-                           Keys::SelectPreviousWord, Keys::MoveToStartOfDocument,
-                           Keys::MoveToEndOfDocument, Keys::SelectStartOfDocument,
-                           Keys::SelectEndOfDocument, Keys::MoveToStartOfLine,
-                           Keys::MoveToEndOfLine, Keys::SelectStartOfLine, Keys::SelectEndOfLine})) {
+    if (Text || Any(*Key, {Keys::Copy,
+                           Keys::Cut,
+                           Keys::Paste,
+                           Keys::SelectAll,
+                           Keys::Delete,
+                           Keys::DeleteStartOfWord,
+                           Keys::DeleteEndOfWord,
+                           Keys::DeleteEndOfLine,
+                           Keys::MoveToNextWord,
+                           Keys::MoveToPreviousWord,
+                           Keys::SelectNextWord,
+                           Keys::SelectPreviousWord,
+                           Keys::MoveToStartOfDocument,
+                           Keys::MoveToEndOfDocument,
+                           Keys::SelectStartOfDocument,
+                           Keys::SelectEndOfDocument,
+                           Keys::MoveToStartOfLine,
+                           Keys::MoveToEndOfLine,
+                           Keys::SelectStartOfLine,
+                           Keys::SelectEndOfLine})) {
       Event->accept();
       return true;
     }
@@ -91,13 +104,12 @@ void TMemoWidget::keyPressEvent(QKeyEvent* Event) {
 }
 
 bool TMemoWidget::KeyMove(QKeyEvent& Event) {
-  const bool Extend = Any(Event, {Keys::SelectNextChar, Keys::SelectPreviousChar,
-                                  Keys::SelectNextWord, Keys::SelectPreviousWord,
-                                  Keys::SelectNextLine, Keys::SelectPreviousLine,
-                                  Keys::SelectNextPage, Keys::SelectPreviousPage,
-                                  Keys::SelectStartOfLine, Keys::SelectEndOfLine,
-                                  Keys::SelectStartOfBlock, Keys::SelectEndOfBlock,
-                                  Keys::SelectStartOfDocument, Keys::SelectEndOfDocument});
+  const bool Extend =
+      Any(Event, {Keys::SelectNextChar, Keys::SelectPreviousChar, Keys::SelectNextWord,
+                  Keys::SelectPreviousWord, Keys::SelectNextLine, Keys::SelectPreviousLine,
+                  Keys::SelectNextPage, Keys::SelectPreviousPage, Keys::SelectStartOfLine,
+                  Keys::SelectEndOfLine, Keys::SelectStartOfBlock, Keys::SelectEndOfBlock,
+                  Keys::SelectStartOfDocument, Keys::SelectEndOfDocument});
   const TMemoPos Caret = FText.Caret();
   if (Any(Event, {Keys::MoveToPreviousLine, Keys::SelectPreviousLine})) {
     VerticalMove(-1, Extend, false);
@@ -374,8 +386,8 @@ void TMemoWidget::mouseReleaseEvent(QMouseEvent* Event) {
 
 void TMemoWidget::wheelEvent(QWheelEvent* Event) {
   const QPoint Delta = Event->angleDelta();
-  const bool Sideways = std::abs(Delta.x()) > std::abs(Delta.y()) ||
-                        Event->modifiers().testFlag(Qt::AltModifier);
+  const bool Sideways =
+      std::abs(Delta.x()) > std::abs(Delta.y()) || Event->modifiers().testFlag(Qt::AltModifier);
   if (Sideways) {
     if (!FWordWrap) {
       const int Steps = (Delta.x() != 0 ? Delta.x() : Delta.y()) / 120;
@@ -402,7 +414,9 @@ QMenu* TMemoWidget::EditMenu() {
   // The desktop's own entries and words, greyed as its text fields grey them.
   auto* Menu = new QMenu(this);
   Menu->setAttribute(Qt::WA_DeleteOnClose);
-  const auto Tr = [](const char* Text) { return QCoreApplication::translate("QWidgetTextControl", Text); };
+  const auto Tr = [](const char* Text) {
+    return QCoreApplication::translate("QWidgetTextControl", Text);
+  };
   const auto Add = [&](const char* Text, Keys::StandardKey Key, bool Enabled, auto Act) {
     QAction* Action = Menu->addAction(Tr(Text), this, Act);
     Action->setShortcut(Key);

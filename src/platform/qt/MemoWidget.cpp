@@ -190,7 +190,8 @@ TMemoPos TMemoWidget::PosInRow(TRowPos Row, int X) {
   const auto Cell =
       std::partition_point(Lines.Cells.begin() + static_cast<std::ptrdiff_t>(First),
                            Lines.Cells.begin() + static_cast<std::ptrdiff_t>(End),
-                           [X](const TCell& Each) { return X >= Each.X + Each.Width / 2; });
+                           // Past a character's middle is after it.
+                           [X](const TCell& Each) { return 2 * X > 2 * Each.X + Each.Width; });
   if (Cell != Lines.Cells.begin() + static_cast<std::ptrdiff_t>(End)) {
     return {Row.Line, Cell->Offset};
   }
@@ -245,8 +246,8 @@ std::vector<QString> TMemoWidget::ShownRows() {
                                 ? Lines.RowStarts[At.Row + 1]
                                 : Lines.Cells.size();
     const int From = First < Lines.Cells.size() ? Lines.Cells[First].Shown : 0;
-    const int To = End < Lines.Cells.size() ? Lines.Cells[End].Shown
-                                            : static_cast<int>(Lines.Shown.size());
+    const int To =
+        End < Lines.Cells.size() ? Lines.Cells[End].Shown : static_cast<int>(Lines.Shown.size());
     Rows.push_back(Lines.Shown.mid(From, To - From));
     const TRowPos Next = Advanced(At, 1);
     if (Next == At) {
@@ -419,10 +420,9 @@ void TMemoWidget::PaintRow(QPainter& Painter, int Line, const TLayout& Lines, st
     if (Marked) {
       Painter.fillRect(QRect(X, Y, Each.Width, FLineHeight), MarkBack);
     }
-    const int Units =
-        (Cell + 1 < Lines.Cells.size() ? Lines.Cells[Cell + 1].Shown
-                                       : static_cast<int>(Lines.Shown.size())) -
-        Each.Shown;
+    const int Units = (Cell + 1 < Lines.Cells.size() ? Lines.Cells[Cell + 1].Shown
+                                                     : static_cast<int>(Lines.Shown.size())) -
+                      Each.Shown;
     // Each character in its own cell, where the caret and the clicks find it.
     Painter.setPen(Marked ? MarkText : Text);
     Painter.drawText(QPoint(X, Y + FAscent), Lines.Shown.mid(Each.Shown, Units));

@@ -2,8 +2,8 @@
 // a list of a million lines, or a line of two million characters, costs what
 // a screenful does, and a long line wraps as one line. It shows, and lets the
 // user edit, a TMemoText that it shares with the memo's list: a widget whose
-// deletion waits for the event being dispatched to it still has its text. Only the Qt backend's files,
-// and tests that reach a memo's widget, include this.
+// deletion waits for the event being dispatched to it still has its text. Only the Qt backend's
+// files, and tests that reach a memo's widget, include this.
 #pragma once
 
 #include <QAbstractScrollArea>

@@ -25,7 +25,8 @@ constexpr std::size_t kLargeText = std::size_t{1} << 20;
 // The list the core sees. Lines are kept here, so they outlive the widget.
 class TQtMemoLines final : public TStrings {
  public:
-  explicit TQtMemoLines(std::shared_ptr<TMemoText> Text) : FShared(std::move(Text)), FText(*FShared) {}
+  explicit TQtMemoLines(std::shared_ptr<TMemoText> Text)
+      : FShared(std::move(Text)), FText(*FShared) {}
 
   void ShowIn(TMemoWidget* Widget) { FWidget = Widget; }
 
