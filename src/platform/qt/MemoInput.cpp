@@ -131,10 +131,10 @@ bool TMemoWidget::KeyMove(QKeyEvent& Event) {
       FText.MoveTo(WordMoved(FText, Caret, true), Extend);
     } else if (Any(Event, {Keys::MoveToStartOfLine, Keys::SelectStartOfLine})) {
       int X = 0;
-      FText.MoveTo(PosInRow(RowOf(Caret, &X), -1), Extend);
+      FText.MoveTo(FRows.PosInRow(FRows.RowOf(Caret, &X), -1), Extend);
     } else if (Any(Event, {Keys::MoveToEndOfLine, Keys::SelectEndOfLine})) {
       int X = 0;
-      FText.MoveTo(RowEnd(RowOf(Caret, &X)), Extend);
+      FText.MoveTo(FRows.RowEnd(FRows.RowOf(Caret, &X)), Extend);
     } else if (Any(Event, {Keys::MoveToStartOfBlock, Keys::SelectStartOfBlock})) {
       FText.MoveTo({Caret.Line, 0}, Extend);
     } else if (Any(Event, {Keys::MoveToEndOfBlock, Keys::SelectEndOfBlock})) {
@@ -159,16 +159,16 @@ bool TMemoWidget::KeyMove(QKeyEvent& Event) {
 
 void TMemoWidget::VerticalMove(int Rows, bool Extend, bool Page) {
   int X = 0;
-  const TRowPos Row = RowOf(FText.Caret(), &X);
+  const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
   if (FDesiredX < 0) {
     FDesiredX = X;
   }
   if (Page) {
     Rows *= std::max(1, VisibleRows() - 1);
-    FTop = Advanced(FTop, Rows);
+    FTop = FRows.Advanced(FTop, Rows);
   }
   const int Keep = FDesiredX;
-  FText.MoveTo(PosInRow(Advanced(Row, Rows), FDesiredX), Extend);
+  FText.MoveTo(FRows.PosInRow(FRows.Advanced(Row, Rows), FDesiredX), Extend);
   EnsureCaretVisible();
   FDesiredX = Keep;
 }
@@ -197,7 +197,7 @@ bool TMemoWidget::KeyEdit(QKeyEvent& Event) {
     ReplaceSelection({});
   } else if (Event.matches(Keys::DeleteEndOfLine)) {
     int X = 0;
-    const TMemoPos End = RowEnd(RowOf(Caret, &X));
+    const TMemoPos End = FRows.RowEnd(FRows.RowOf(Caret, &X));
     SelectTo(End == Caret ? FText.Moved(Caret, TMemoMove::CharRight) : End);
     ReplaceSelection({});
   } else if (Event.matches(Keys::Delete)) {
@@ -371,7 +371,7 @@ void TMemoWidget::mouseMoveEvent(QMouseEvent* Event) {
     ScrollBy(1);
   }
   FText.MoveTo(PosAt(At), true);
-  if (!FWordWrap) {
+  if (!FRows.WordWrap()) {
     EnsureCaretVisible();
   }
   SelectionMoved();
@@ -389,7 +389,7 @@ void TMemoWidget::wheelEvent(QWheelEvent* Event) {
   const bool Sideways =
       std::abs(Delta.x()) > std::abs(Delta.y()) || Event->modifiers().testFlag(Qt::AltModifier);
   if (Sideways) {
-    if (!FWordWrap) {
+    if (!FRows.WordWrap()) {
       const int Steps = (Delta.x() != 0 ? Delta.x() : Delta.y()) / 120;
       horizontalScrollBar()->setValue(horizontalScrollBar()->value() - Steps * 3 * FLineHeight);
     }

@@ -25,7 +25,10 @@ constexpr std::size_t kLayoutsKept = 1024;
 }  // namespace
 
 TMemoWidget::TMemoWidget(std::shared_ptr<TMemoText> Text)
-    : FShared(std::move(Text)), FText(*FShared), FWidths(0x10000, -1) {
+    : FShared(std::move(Text)),
+      FText(*FShared),
+      FWidths(0x10000, -1),
+      FRows(FText, ShownForQt, [this](std::u16string_view Shown) { return CharWidth(Shown); }) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);
@@ -53,7 +56,7 @@ void TMemoWidget::changeEvent(QEvent* Event) {
     FLineHeight = std::max(1, Metrics.lineSpacing());
     FAscent = Metrics.ascent();
     std::fill(FWidths.begin(), FWidths.end(), -1);
-    FLayouts.clear();
+    FRows.Forget();
     if (Event != nullptr) {
       Relayout();
     }
@@ -63,14 +66,15 @@ void TMemoWidget::changeEvent(QEvent* Event) {
   }
 }
 
-int TMemoWidget::CharWidth(const QString& Shown) {
+int TMemoWidget::CharWidth(std::u16string_view Shown) {
   const bool Single = Shown.size() == 1;
-  if (Single && FWidths[Shown[0].unicode()] >= 0) {
-    return FWidths[Shown[0].unicode()];
+  if (Single && FWidths[Shown[0]] >= 0) {
+    return FWidths[Shown[0]];
   }
-  const int Width = std::max(1, QFontMetrics(font()).horizontalAdvance(Shown));
+  const QString Text = QString::fromUtf16(Shown.data(), static_cast<qsizetype>(Shown.size()));
+  const int Width = std::max(1, QFontMetrics(font()).horizontalAdvance(Text));
   if (Single) {
-    FWidths[Shown[0].unicode()] = Width;
+    FWidths[Shown[0]] = Width;
   }
   return Width;
 }
@@ -83,129 +87,23 @@ int TMemoWidget::VisibleRows() const {
   return std::max(1, (viewport()->height() - FMargin) / FLineHeight);
 }
 
-const TMemoWidget::TLayout& TMemoWidget::Layout(int Line) {
-  if (const auto Found = FLayouts.find(Line); Found != FLayouts.end()) {
-    return Found->second;
-  }
-  if (FLayouts.size() >= kLayoutsKept) {
-    FLayouts.clear();
-  }
-  TLayout Made;
-  const std::string_view Text = FText.Row(Line);
-  Made.Bytes = Text.size();
-  std::vector<TWrapCell> Wrap;
-  for (std::size_t At = 0; At < Text.size();) {
-    const std::size_t Next = NextChar(Text, At);
-    const QString Shown = ShownCharQt(Text.substr(At, Next - At));
-    const int Width = CharWidth(Shown);
-    Made.Cells.push_back({At, static_cast<int>(Made.Shown.size()), 0, Width});
-    Wrap.push_back({Width, Shown == u" "});
-    Made.Shown += Shown;
-    At = Next;
-  }
-  Made.RowStarts = FWordWrap ? WrapRows(Wrap, WrapWidth()) : std::vector<std::size_t>{0};
-  std::size_t Row = 0;
-  int X = 0;
-  for (std::size_t Cell = 0; Cell < Made.Cells.size(); ++Cell) {
-    if (Row + 1 < Made.RowStarts.size() && Made.RowStarts[Row + 1] == Cell) {
-      ++Row;
-      X = 0;
-    }
-    Made.Cells[Cell].X = X;
-    X += Made.Cells[Cell].Width;
-  }
-  FWidest = std::max(FWidest, FWordWrap ? 0 : X);
-  return FLayouts.emplace(Line, std::move(Made)).first->second;
-}
-
-TMemoWidget::TRowPos TMemoWidget::Advanced(TRowPos From, int Rows) {
-  while (Rows > 0) {
-    const int Left = RowCount(From.Line) - 1 - From.Row;
-    if (Rows <= Left) {
-      From.Row += Rows;
-      return From;
-    }
-    if (From.Line + 1 >= FText.Rows()) {
-      From.Row = RowCount(From.Line) - 1;
-      return From;
-    }
-    Rows -= Left + 1;
-    From = {From.Line + 1, 0};
-  }
-  while (Rows < 0) {
-    if (-Rows <= From.Row) {
-      From.Row += Rows;
-      return From;
-    }
-    if (From.Line == 0) {
-      return {0, 0};
-    }
-    Rows += From.Row + 1;
-    From = {From.Line - 1, RowCount(From.Line - 1) - 1};
-  }
-  return From;
-}
-
 TMemoWidget::TRowPos TMemoWidget::MaxTop() {
   const int Last = FText.Rows() - 1;
-  return Advanced({Last, RowCount(Last) - 1}, -(VisibleRows() - 1));
+  return FRows.Advanced({Last, FRows.RowCount(Last) - 1}, -(VisibleRows() - 1));
 }
 
 bool TMemoWidget::AtBottom() {
   return FTop >= MaxTop();
 }
 
-TMemoWidget::TRowPos TMemoWidget::RowOf(TMemoPos Pos, int* X) {
-  const TLayout& Lines = Layout(Pos.Line);
-  const auto Cell =
-      std::lower_bound(Lines.Cells.begin(), Lines.Cells.end(), Pos.Offset,
-                       [](const TCell& Each, std::size_t Offset) { return Each.Offset < Offset; });
-  const std::size_t Index = static_cast<std::size_t>(Cell - Lines.Cells.begin());
-  const auto Row = std::upper_bound(Lines.RowStarts.begin(), Lines.RowStarts.end(), Index) - 1;
-  if (Index < Lines.Cells.size()) {
-    *X = Cell->X;
-  } else {
-    *X = Lines.Cells.empty() ? 0 : Lines.Cells.back().X + Lines.Cells.back().Width;
-  }
-  return {Pos.Line, static_cast<int>(Row - Lines.RowStarts.begin())};
-}
-
-TMemoPos TMemoWidget::RowEnd(TRowPos Row) {
-  const TLayout& Lines = Layout(Row.Line);
-  if (static_cast<std::size_t>(Row.Row) + 1 >= Lines.RowStarts.size()) {
-    return {Row.Line, Lines.Bytes};
-  }
-  // Before the last character of a wrapped row: its end is the next row's
-  // start, where the caret would show on the next row.
-  const std::size_t Last = Lines.RowStarts[Row.Row + 1] - 1;
-  return {Row.Line, Lines.Cells[Last].Offset};
-}
-
-TMemoPos TMemoWidget::PosInRow(TRowPos Row, int X) {
-  const TLayout& Lines = Layout(Row.Line);
-  const std::size_t First = Lines.RowStarts[Row.Row];
-  const std::size_t End = static_cast<std::size_t>(Row.Row) + 1 < Lines.RowStarts.size()
-                              ? Lines.RowStarts[Row.Row + 1]
-                              : Lines.Cells.size();
-  const auto Cell =
-      std::partition_point(Lines.Cells.begin() + static_cast<std::ptrdiff_t>(First),
-                           Lines.Cells.begin() + static_cast<std::ptrdiff_t>(End),
-                           // Past a character's middle is after it.
-                           [X](const TCell& Each) { return 2 * X > 2 * Each.X + Each.Width; });
-  if (Cell != Lines.Cells.begin() + static_cast<std::ptrdiff_t>(End)) {
-    return {Row.Line, Cell->Offset};
-  }
-  return RowEnd(Row);
-}
-
 TMemoWidget::TRowPos TMemoWidget::RowAtY(int Y) {
   Y -= FMargin;
   const int Rows = Y >= 0 ? Y / FLineHeight : -((-Y + FLineHeight - 1) / FLineHeight);
-  return Advanced(FTop, Rows);
+  return FRows.Advanced(FTop, Rows);
 }
 
 TMemoPos TMemoWidget::PosAt(QPoint Point) {
-  return PosInRow(RowAtY(Point.y()), Point.x() - FMargin + FLeft);
+  return FRows.PosInRow(RowAtY(Point.y()), Point.x() - FMargin + FLeft);
 }
 
 int TMemoWidget::RowsFromTop(TRowPos Row) {
@@ -217,7 +115,7 @@ int TMemoWidget::RowsFromTop(TRowPos Row) {
     if (At == Row) {
       return Index;
     }
-    const TRowPos Next = Advanced(At, 1);
+    const TRowPos Next = FRows.Advanced(At, 1);
     if (Next == At) {
       break;
     }
@@ -228,7 +126,7 @@ int TMemoWidget::RowsFromTop(TRowPos Row) {
 
 QRect TMemoWidget::CaretRect(TMemoPos Pos) {
   int X = 0;
-  const TRowPos Row = RowOf(FText.Clamped(Pos), &X);
+  const TRowPos Row = FRows.RowOf(FText.Clamped(Pos), &X);
   const int Index = RowsFromTop(Row);
   // Out of sight: above the view, or below it.
   const int Y = Index >= 0 ? FMargin + Index * FLineHeight
@@ -240,16 +138,13 @@ std::vector<QString> TMemoWidget::ShownRows() {
   std::vector<QString> Rows;
   TRowPos At = FTop;
   for (int Y = FMargin; Y < viewport()->height(); Y += FLineHeight) {
-    const TLayout& Lines = Layout(At.Line);
-    const std::size_t First = Lines.RowStarts[At.Row];
-    const std::size_t End = static_cast<std::size_t>(At.Row) + 1 < Lines.RowStarts.size()
-                                ? Lines.RowStarts[At.Row + 1]
-                                : Lines.Cells.size();
-    const int From = First < Lines.Cells.size() ? Lines.Cells[First].Shown : 0;
-    const int To =
-        End < Lines.Cells.size() ? Lines.Cells[End].Shown : static_cast<int>(Lines.Shown.size());
-    Rows.push_back(Lines.Shown.mid(From, To - From));
-    const TRowPos Next = Advanced(At, 1);
+    const TLayout& Lines = FRows.Layout(At.Line);
+    const auto Row = static_cast<std::size_t>(At.Row);
+    const std::size_t From = Lines.ShownAt(Lines.First(Row));
+    const std::size_t To = Lines.ShownAt(Lines.End(Row));
+    Rows.push_back(
+        QString::fromUtf16(Lines.Shown.data() + From, static_cast<qsizetype>(To - From)));
+    const TRowPos Next = FRows.Advanced(At, 1);
     if (Next == At) {
       break;
     }
@@ -266,7 +161,7 @@ void TMemoWidget::BeforeAdd() {
   }
   // The line may go into the last row, where the user's last line break left
   // it empty.
-  FLayouts.erase(FText.Rows() - 1);
+  FRows.ForgetLine(FText.Rows() - 1);
 }
 
 void TMemoWidget::ShowAdded() {
@@ -279,10 +174,10 @@ void TMemoWidget::ShowAdded() {
 }
 
 void TMemoWidget::Cleared() {
-  FLayouts.clear();
+  FRows.Forget();
+  FRows.ForgetWidest();
   FTop = {};
   FLeft = 0;
-  FWidest = 0;
   FDesiredX = -1;
   Relayout();
   if (WasCleared) {
@@ -291,8 +186,7 @@ void TMemoWidget::Cleared() {
 }
 
 void TMemoWidget::SetWordWrap(bool WordWrap) {
-  FWordWrap = WordWrap;
-  FLayouts.clear();
+  FRows.SetWrap(WordWrap, WrapWidth());
   FLeft = 0;
   ScrollTo(FTop);
 }
@@ -306,7 +200,8 @@ void TMemoWidget::UpdateScrollBars() {
   Vertical->setSingleStep(1);
   Vertical->setValue(FTop.Line);
   QScrollBar* Horizontal = horizontalScrollBar();
-  Horizontal->setRange(0, FWordWrap ? 0 : std::max(0, FWidest + 2 * FMargin - viewport()->width()));
+  Horizontal->setRange(
+      0, FRows.WordWrap() ? 0 : std::max(0, FRows.Widest() + 2 * FMargin - viewport()->width()));
   Horizontal->setPageStep(viewport()->width());
   Horizontal->setSingleStep(FLineHeight);
   Horizontal->setValue(FLeft);
@@ -315,15 +210,17 @@ void TMemoWidget::UpdateScrollBars() {
 
 void TMemoWidget::ScrollTo(TRowPos Top) {
   Top.Line = std::clamp(Top.Line, 0, FText.Rows() - 1);
-  Top.Row = std::clamp(Top.Row, 0, RowCount(Top.Line) - 1);
+  Top.Row = std::clamp(Top.Row, 0, FRows.RowCount(Top.Line) - 1);
   FTop = std::min(Top, MaxTop());
-  FLeft = FWordWrap ? 0 : std::clamp(FLeft, 0, std::max(0, FWidest + 2 * FMargin - WrapWidth()));
+  FLeft = FRows.WordWrap()
+              ? 0
+              : std::clamp(FLeft, 0, std::max(0, FRows.Widest() + 2 * FMargin - WrapWidth()));
   UpdateScrollBars();
   Repaint();
 }
 
 void TMemoWidget::ScrollBy(int Rows) {
-  ScrollTo(Advanced(FTop, Rows));
+  ScrollTo(FRows.Advanced(FTop, Rows));
 }
 
 void TMemoWidget::scrollContentsBy(int /*Dx*/, int /*Dy*/) {
@@ -332,13 +229,13 @@ void TMemoWidget::scrollContentsBy(int /*Dx*/, int /*Dy*/) {
 
 void TMemoWidget::EnsureCaretVisible() {
   int X = 0;
-  const TRowPos Row = RowOf(FText.Caret(), &X);
+  const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
   if (Row < FTop) {
     FTop = Row;
-  } else if (Advanced(FTop, VisibleRows() - 1) < Row) {
-    FTop = Advanced(Row, -(VisibleRows() - 1));
+  } else if (FRows.Advanced(FTop, VisibleRows() - 1) < Row) {
+    FTop = FRows.Advanced(Row, -(VisibleRows() - 1));
   }
-  if (!FWordWrap) {
+  if (!FRows.WordWrap()) {
     const int Width = WrapWidth();
     if (X < FLeft) {
       FLeft = std::max(0, X - Width / 4);
@@ -356,7 +253,7 @@ void TMemoWidget::Repaint() {
 
 void TMemoWidget::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
-  FLayouts.clear();
+  FRows.SetWrap(FRows.WordWrap(), WrapWidth());
   ScrollTo(FTop);
 }
 
@@ -367,9 +264,9 @@ void TMemoWidget::paintEvent(QPaintEvent* Event) {
   TRowPos At = FTop;
   for (int Y = FMargin; Y <= Bottom; Y += FLineHeight) {
     if (Y + FLineHeight > Event->rect().top()) {
-      PaintRow(Painter, At.Line, Layout(At.Line), static_cast<std::size_t>(At.Row), Y);
+      PaintRow(Painter, At.Line, FRows.Layout(At.Line), static_cast<std::size_t>(At.Row), Y);
     }
-    const TRowPos Next = Advanced(At, 1);
+    const TRowPos Next = FRows.Advanced(At, 1);
     if (Next == At) {
       break;
     }
@@ -393,9 +290,9 @@ void TMemoWidget::paintEvent(QPaintEvent* Event) {
 
 void TMemoWidget::PaintRow(QPainter& Painter, int Line, const TLayout& Lines, std::size_t Row,
                            int Y) {
-  const std::size_t First = Lines.RowStarts[Row];
+  const std::size_t First = Lines.First(Row);
   const bool LastRow = Row + 1 >= Lines.RowStarts.size();
-  const std::size_t End = LastRow ? Lines.Cells.size() : Lines.RowStarts[Row + 1];
+  const std::size_t End = Lines.End(Row);
   const TMemoPos From = FText.SelStart();
   const TMemoPos To = FText.SelEnd();
   const auto Selected = [&](std::size_t Cell) {
@@ -408,7 +305,7 @@ void TMemoWidget::PaintRow(QPainter& Painter, int Line, const TLayout& Lines, st
   const QBrush MarkBack = palette().brush(Group, QPalette::Highlight);
   const int Width = viewport()->width();
   for (std::size_t Cell = First; Cell < End; ++Cell) {
-    const TCell& Each = Lines.Cells[Cell];
+    const TMemoRows::TCell& Each = Lines.Cells[Cell];
     const int X = FMargin - FLeft + Each.X;
     if (X + Each.Width < 0) {
       continue;
@@ -420,12 +317,11 @@ void TMemoWidget::PaintRow(QPainter& Painter, int Line, const TLayout& Lines, st
     if (Marked) {
       Painter.fillRect(QRect(X, Y, Each.Width, FLineHeight), MarkBack);
     }
-    const int Units = (Cell + 1 < Lines.Cells.size() ? Lines.Cells[Cell + 1].Shown
-                                                     : static_cast<int>(Lines.Shown.size())) -
-                      Each.Shown;
+    const std::size_t Units = Lines.ShownAt(Cell + 1) - Each.Shown;
     // Each character in its own cell, where the caret and the clicks find it.
     Painter.setPen(Marked ? MarkText : Text);
-    Painter.drawText(QPoint(X, Y + FAscent), Lines.Shown.mid(Each.Shown, Units));
+    Painter.drawText(QPoint(X, Y + FAscent), QString::fromUtf16(Lines.Shown.data() + Each.Shown,
+                                                                static_cast<qsizetype>(Units)));
   }
   // A selected line break shows as a narrow mark after the line.
   if (LastRow && Line + 1 < FText.Rows() && From <= TMemoPos{Line, Lines.Bytes} &&
@@ -457,7 +353,7 @@ void TMemoWidget::timerEvent(QTimerEvent* Event) {
 
 void TMemoWidget::Relayout() {
   // An edit may change any line's layout at or after it, and the count.
-  FLayouts.clear();
+  FRows.Forget();
   FDesiredX = -1;
   ScrollTo(FTop);
 }

@@ -16,9 +16,10 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "MemoRows.h"
 #include "MemoText.h"
 
 class QMimeData;
@@ -38,7 +39,7 @@ class TMemoWidget : public QAbstractScrollArea {
   void BeforeAdd();
   void Cleared();
   void SetWordWrap(bool WordWrap);
-  bool WordWrap() const { return FWordWrap; }
+  bool WordWrap() const { return FRows.WordWrap(); }
 
   // The caret and selection as a click or the keys leave them, brought into
   // sight.
@@ -89,36 +90,13 @@ class TMemoWidget : public QAbstractScrollArea {
   void changeEvent(QEvent* Event) override;
 
  private:
-  struct TCell {
-    std::size_t Offset;  // of its character in the line
-    int Shown;           // of its first unit in the line's shown text
-    int X;               // from its row's start
-    int Width;
-  };
-  struct TLayout {
-    QString Shown;
-    std::vector<TCell> Cells;
-    std::vector<std::size_t> RowStarts;  // cell indices
-    std::size_t Bytes = 0;
-  };
-  // A row on screen: a line and one of its wrapped rows.
-  struct TRowPos {
-    int Line = 0;
-    int Row = 0;
-    friend auto operator<=>(const TRowPos&, const TRowPos&) = default;
-  };
+  using TRowPos = TMemoRows::TRowPos;
+  using TLayout = TMemoRows::TLayout;
 
-  // Layout.
-  const TLayout& Layout(int Line);
-  int CharWidth(const QString& Shown);
-  int RowCount(int Line) { return static_cast<int>(Layout(Line).RowStarts.size()); }
-  TRowPos Advanced(TRowPos From, int Rows);
+  int CharWidth(std::u16string_view Shown);
   TRowPos MaxTop();
   bool AtBottom();
   int WrapWidth() const;
-  TRowPos RowOf(TMemoPos Pos, int* X);
-  TMemoPos PosInRow(TRowPos Row, int X);
-  TMemoPos RowEnd(TRowPos Row);
   TRowPos RowAtY(int Y);
   // Rows from the top of the view down to Row, or -1 past the view.
   int RowsFromTop(TRowPos Row);
@@ -150,11 +128,9 @@ class TMemoWidget : public QAbstractScrollArea {
   int FAscent = 0;
   int FMargin = 4;
   std::vector<int> FWidths;  // per BMP unit, -1 unmeasured
-  std::unordered_map<int, TLayout> FLayouts;
+  TMemoRows FRows;
   TRowPos FTop;
   int FLeft = 0;  // pixels scrolled to the right, without wrapping
-  int FWidest = 0;
-  bool FWordWrap = true;
   bool FPending = false;
   bool FFollow = false;
   bool FSyncing = false;

@@ -11,22 +11,23 @@ namespace Smt {
 
 namespace {
 
-// Drawn as nothing, or taken by the document as a break: shown as a picture.
-QChar ShownInstead(char16_t Code) {
+// Drawn as nothing, or taken by a text document as a break: shown as a
+// picture.
+char16_t ShownInstead(char16_t Code) {
   switch (Code) {
     case 0x98:  // the one byte Windows-1251 leaves unassigned
-      return QChar(0x2426);
+      return 0x2426;
     case 0xAD:  // a soft hyphen, invisible mid-line
-      return QChar(0x2027);
+      return 0x2027;
     case 0x2028:
-      return QChar(0x2424);
+      return 0x2424;
     case 0x2029:
-      return QChar(0x00B6);
+      return 0x00B6;
     case 0xFDD0:
     case 0xFDD1:
-      return QChar::ReplacementCharacter;
+      return 0xFFFD;
     default:
-      return QChar(Code);
+      return Code;
   }
 }
 
@@ -58,11 +59,11 @@ TStretch StretchAround(std::string_view Line, std::size_t Pos, int Span) {
   std::size_t At = From;
   for (int I = 0; I < 2 * Span && At < Line.size(); ++I) {
     const std::size_t Next = NextChar(Line, At);
-    const QString Shown = ShownCharQt(Line.substr(At, Next - At));
-    for (qsizetype Unit = 0; Unit < Shown.size(); ++Unit) {
+    const std::u16string Shown = ShownForQt(Line.substr(At, Next - At));
+    for (std::size_t Unit = 0; Unit < Shown.size(); ++Unit) {
       Stretch.Offsets.push_back(At);
     }
-    Stretch.Text += Shown;
+    Stretch.Text += QString::fromUtf16(Shown.data(), static_cast<qsizetype>(Shown.size()));
     At = Next;
   }
   Stretch.Offsets.push_back(At);
@@ -94,12 +95,12 @@ auto InStretch(std::string_view Line, std::size_t Pos, Move Moving) {
 
 }  // namespace
 
-QString ShownCharQt(std::string_view Char) {
-  const std::u16string Shown = ShownChar(Char);
+std::u16string ShownForQt(std::string_view Char) {
+  std::u16string Shown = ShownChar(Char);
   if (Shown.size() == 1) {
-    return QString(ShownInstead(Shown[0]));
+    Shown[0] = ShownInstead(Shown[0]);
   }
-  return QString::fromUtf16(Shown.data(), static_cast<qsizetype>(Shown.size()));
+  return Shown;
 }
 
 TMemoPos WordMoved(const TMemoText& Text, TMemoPos Pos, bool Forward) {

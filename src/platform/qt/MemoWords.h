@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -13,7 +14,7 @@ namespace Smt {
 
 // The character a memo draws for one of a line's characters: one cell, never
 // nothing, never a break.
-QString ShownCharQt(std::string_view Char);
+std::u16string ShownForQt(std::string_view Char);
 
 // Where a word move from Pos ends: the next word's start, or the start of the
 // word before. At a line's end (or start) it crosses the line break.

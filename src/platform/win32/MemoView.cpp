@@ -7,7 +7,6 @@
 #include "MemoAccessible.h"
 #include "MemoChars.h"
 #include "MemoClipboard.h"
-#include "MemoWrap.h"
 
 namespace Smt {
 
@@ -15,8 +14,6 @@ namespace {
 
 // Lines added reach the screen once the loop comes round, not one by one.
 constexpr UINT kShowAdded = WM_APP + 0x51;
-// Laid-out lines kept between paints; a screenful is far fewer.
-constexpr std::size_t kLayoutsKept = 1024;
 
 std::string Utf8Of(char32_t Code) {
   std::u16string Unit;
@@ -35,7 +32,10 @@ bool Pressed(int Key) {
 
 }  // namespace
 
-TMemoView::TMemoView(TMemoText& Text) : FText(Text), FWidths(0x10000, -1) {
+TMemoView::TMemoView(TMemoText& Text)
+    : FText(Text),
+      FWidths(0x10000, -1),
+      FRows(Text, ShownChar, [this](std::u16string_view Shown) { return CharWidth(Shown); }) {
   FMeasure = ::CreateCompatibleDC(nullptr);
 }
 
@@ -68,6 +68,7 @@ void TMemoView::Attach(HWND Window) {
     ::SendMessageW(Window, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)),
                    FALSE);
   }
+  FRows.SetWrap(FRows.WordWrap(), WrapWidth());
   SetScrollBars(FVertical, FHorizontal);
 }
 
@@ -93,7 +94,7 @@ LRESULT TMemoView::Handle(UINT Message, WPARAM W, LPARAM L) {
       ::GetTextMetricsW(FMeasure, &Metrics);
       FLineHeight = std::max<int>(1, Metrics.tmHeight + Metrics.tmExternalLeading);
       std::fill(FWidths.begin(), FWidths.end(), -1);
-      FLayouts.clear();
+      FRows.Forget();
       TextEdited();
       if (L != 0) {
         ::InvalidateRect(FWindow, nullptr, TRUE);
@@ -103,7 +104,7 @@ LRESULT TMemoView::Handle(UINT Message, WPARAM W, LPARAM L) {
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(FFont);
     case WM_SIZE:
-      FLayouts.clear();
+      FRows.SetWrap(FRows.WordWrap(), WrapWidth());
       ScrollTo(FTop);
       UpdateCaret();
       ::InvalidateRect(FWindow, nullptr, TRUE);
@@ -231,72 +232,9 @@ int TMemoView::VisibleRows() const {
   return std::max(1, static_cast<int>(Client.bottom) / FLineHeight);
 }
 
-const TMemoView::TLayout& TMemoView::Layout(int Line) {
-  if (const auto Found = FLayouts.find(Line); Found != FLayouts.end()) {
-    return Found->second;
-  }
-  if (FLayouts.size() >= kLayoutsKept) {
-    FLayouts.clear();
-  }
-  TLayout Made;
-  const std::string_view Text = FText.Row(Line);
-  Made.Bytes = Text.size();
-  std::vector<TWrapCell> Wrap;
-  for (std::size_t At = 0; At < Text.size();) {
-    const std::size_t Next = NextChar(Text, At);
-    const std::u16string Shown = ShownChar(Text.substr(At, Next - At));
-    const int Width = CharWidth(Shown);
-    Made.Cells.push_back({At, Made.Shown.size(), 0, Width});
-    Wrap.push_back({Width, Shown == u" "});
-    Made.Shown += Shown;
-    At = Next;
-  }
-  Made.RowStarts = FWordWrap ? WrapRows(Wrap, WrapWidth()) : std::vector<std::size_t>{0};
-  std::size_t Row = 0;
-  int X = 0;
-  for (std::size_t Cell = 0; Cell < Made.Cells.size(); ++Cell) {
-    if (Row + 1 < Made.RowStarts.size() && Made.RowStarts[Row + 1] == Cell) {
-      ++Row;
-      X = 0;
-    }
-    Made.Cells[Cell].X = X;
-    X += Made.Cells[Cell].Width;
-  }
-  FWidest = std::max(FWidest, FWordWrap ? 0 : X);
-  return FLayouts.emplace(Line, std::move(Made)).first->second;
-}
-
-TMemoView::TRowPos TMemoView::Advanced(TRowPos From, int Rows) {
-  while (Rows > 0) {
-    const int Left = RowCount(From.Line) - 1 - From.Row;
-    if (Rows <= Left) {
-      From.Row += Rows;
-      return From;
-    }
-    if (From.Line + 1 >= FText.Rows()) {
-      From.Row = RowCount(From.Line) - 1;
-      return From;
-    }
-    Rows -= Left + 1;
-    From = {From.Line + 1, 0};
-  }
-  while (Rows < 0) {
-    if (-Rows <= From.Row) {
-      From.Row += Rows;
-      return From;
-    }
-    if (From.Line == 0) {
-      return {0, 0};
-    }
-    Rows += From.Row + 1;
-    From = {From.Line - 1, RowCount(From.Line - 1) - 1};
-  }
-  return From;
-}
-
 TMemoView::TRowPos TMemoView::MaxTop() {
   const int Last = FText.Rows() - 1;
-  return Advanced({Last, RowCount(Last) - 1}, -(VisibleRows() - 1));
+  return FRows.Advanced({Last, FRows.RowCount(Last) - 1}, -(VisibleRows() - 1));
 }
 
 bool TMemoView::AtBottom() {
@@ -310,14 +248,14 @@ void TMemoView::BeforeAdd() {
   }
   // The line may go into the last row, where the user's last line break left
   // it empty.
-  FLayouts.erase(FText.Rows() - 1);
+  FRows.ForgetLine(FText.Rows() - 1);
 }
 
 void TMemoView::Cleared() {
-  FLayouts.clear();
+  FRows.Forget();
+  FRows.ForgetWidest();
   FTop = {};
   FLeft = 0;
-  FWidest = 0;
   FDesiredX = -1;
   TextEdited();
 }
@@ -333,8 +271,7 @@ void TMemoView::SetScrollBars(bool Vertical, bool Horizontal) {
 }
 
 void TMemoView::SetWordWrap(bool WordWrap) {
-  FWordWrap = WordWrap;
-  FLayouts.clear();
+  FRows.SetWrap(WordWrap, WrapWidth());
   FLeft = 0;
   TextEdited();
 }
@@ -359,7 +296,7 @@ void TMemoView::UpdateScrollBars() {
     RECT Client = {};
     ::GetClientRect(FWindow, &Client);
     Info.nMin = 0;
-    Info.nMax = FWordWrap ? 0 : FWidest + 2 * FMargin;
+    Info.nMax = FRows.WordWrap() ? 0 : FRows.Widest() + 2 * FMargin;
     Info.nPage = static_cast<UINT>(Client.right + 1);
     Info.nPos = FLeft;
     ::SetScrollInfo(FWindow, SB_HORZ, &Info, TRUE);
@@ -368,7 +305,7 @@ void TMemoView::UpdateScrollBars() {
 
 void TMemoView::ScrollTo(TRowPos Top) {
   Top.Line = std::clamp(Top.Line, 0, FText.Rows() - 1);
-  Top.Row = std::clamp(Top.Row, 0, RowCount(Top.Line) - 1);
+  Top.Row = std::clamp(Top.Row, 0, FRows.RowCount(Top.Line) - 1);
   FTop = std::min(Top, MaxTop());
   UpdateScrollBars();
   UpdateCaret();
@@ -378,57 +315,16 @@ void TMemoView::ScrollTo(TRowPos Top) {
 }
 
 void TMemoView::ScrollBy(int Rows) {
-  ScrollTo(Advanced(FTop, Rows));
-}
-
-TMemoView::TRowPos TMemoView::RowOf(TMemoPos Pos, int* X) {
-  const TLayout& Lines = Layout(Pos.Line);
-  const auto Cell =
-      std::lower_bound(Lines.Cells.begin(), Lines.Cells.end(), Pos.Offset,
-                       [](const TCell& Each, std::size_t Offset) { return Each.Offset < Offset; });
-  const std::size_t Index = static_cast<std::size_t>(Cell - Lines.Cells.begin());
-  const auto Row = std::upper_bound(Lines.RowStarts.begin(), Lines.RowStarts.end(), Index) - 1;
-  if (Index < Lines.Cells.size()) {
-    *X = Cell->X;
-  } else {
-    *X = Lines.Cells.empty() ? 0 : Lines.Cells.back().X + Lines.Cells.back().Width;
-  }
-  return {Pos.Line, static_cast<int>(Row - Lines.RowStarts.begin())};
-}
-
-TMemoPos TMemoView::RowEnd(TRowPos Row) {
-  const TLayout& Lines = Layout(Row.Line);
-  if (static_cast<std::size_t>(Row.Row) + 1 >= Lines.RowStarts.size()) {
-    return {Row.Line, Lines.Bytes};
-  }
-  // Before the last character of a wrapped row: its end is the next row's
-  // start, where the caret would show on the next row.
-  const std::size_t Last = Lines.RowStarts[Row.Row + 1] - 1;
-  return {Row.Line, Lines.Cells[Last].Offset};
-}
-
-TMemoPos TMemoView::PosInRow(TRowPos Row, int X) {
-  const TLayout& Lines = Layout(Row.Line);
-  const std::size_t First = Lines.RowStarts[Row.Row];
-  const std::size_t End = static_cast<std::size_t>(Row.Row) + 1 < Lines.RowStarts.size()
-                              ? Lines.RowStarts[Row.Row + 1]
-                              : Lines.Cells.size();
-  for (std::size_t Cell = First; Cell < End; ++Cell) {
-    const TCell& Each = Lines.Cells[Cell];
-    if (X < Each.X + Each.Width / 2) {
-      return {Row.Line, Each.Offset};
-    }
-  }
-  return RowEnd(Row);
+  ScrollTo(FRows.Advanced(FTop, Rows));
 }
 
 TMemoView::TRowPos TMemoView::RowAtY(int Y) {
   const int Rows = Y >= 0 ? Y / FLineHeight : -((-Y + FLineHeight - 1) / FLineHeight);
-  return Advanced(FTop, Rows);
+  return FRows.Advanced(FTop, Rows);
 }
 
 TMemoPos TMemoView::HitTest(POINT Point) {
-  return PosInRow(RowAtY(Point.y), Point.x - FMargin + FLeft);
+  return FRows.PosInRow(RowAtY(Point.y), Point.x - FMargin + FLeft);
 }
 
 void TMemoView::UpdateCaret() {
@@ -436,7 +332,7 @@ void TMemoView::UpdateCaret() {
     return;
   }
   int X = 0;
-  const TRowPos Row = RowOf(FText.Caret(), &X);
+  const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
   // Rows between the top and the caret, counted only as far as the view.
   int Y = -FLineHeight * 2;
   TRowPos At = FTop;
@@ -445,7 +341,7 @@ void TMemoView::UpdateCaret() {
       Y = Index * FLineHeight;
       break;
     }
-    const TRowPos Next = Advanced(At, 1);
+    const TRowPos Next = FRows.Advanced(At, 1);
     if (Next == At) {
       break;
     }
@@ -456,13 +352,13 @@ void TMemoView::UpdateCaret() {
 
 void TMemoView::EnsureCaretVisible() {
   int X = 0;
-  const TRowPos Row = RowOf(FText.Caret(), &X);
+  const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
   if (Row < FTop) {
     FTop = Row;
-  } else if (Advanced(FTop, VisibleRows() - 1) < Row) {
-    FTop = Advanced(Row, -(VisibleRows() - 1));
+  } else if (FRows.Advanced(FTop, VisibleRows() - 1) < Row) {
+    FTop = FRows.Advanced(Row, -(VisibleRows() - 1));
   }
-  if (!FWordWrap) {
+  if (!FRows.WordWrap()) {
     const int Width = WrapWidth();
     if (X < FLeft) {
       FLeft = std::max(0, X - Width / 4);
@@ -475,7 +371,7 @@ void TMemoView::EnsureCaretVisible() {
 
 void TMemoView::TextEdited() {
   // An edit may change any line's layout at or after it, and the count.
-  FLayouts.clear();
+  FRows.Forget();
   if (FWindow == nullptr) {
     return;
   }
@@ -495,8 +391,8 @@ void TMemoView::Paint(HDC Dc, const RECT& Area) {
       ::SelectObject(Buffer, FFont != nullptr ? FFont : ::GetStockObject(SYSTEM_FONT));
   TRowPos At = FTop;
   for (int Y = 0; Y < Client.bottom; Y += FLineHeight) {
-    PaintRow(Buffer, At.Line, Layout(At.Line), static_cast<std::size_t>(At.Row), Y);
-    const TRowPos Next = Advanced(At, 1);
+    PaintRow(Buffer, At.Line, FRows.Layout(At.Line), static_cast<std::size_t>(At.Row), Y);
+    const TRowPos Next = FRows.Advanced(At, 1);
     if (Next == At) {
       break;
     }
@@ -511,9 +407,9 @@ void TMemoView::Paint(HDC Dc, const RECT& Area) {
 }
 
 void TMemoView::PaintRow(HDC Dc, int Line, const TLayout& Lines, std::size_t Row, int Y) {
-  const std::size_t First = Lines.RowStarts[Row];
+  const std::size_t First = Lines.First(Row);
   const bool LastRow = Row + 1 >= Lines.RowStarts.size();
-  const std::size_t End = LastRow ? Lines.Cells.size() : Lines.RowStarts[Row + 1];
+  const std::size_t End = Lines.End(Row);
   // The selected cells of this row.
   const TMemoPos From = FText.SelStart();
   const TMemoPos To = FText.SelEnd();
@@ -534,8 +430,7 @@ void TMemoView::PaintRow(HDC Dc, int Line, const TLayout& Lines, std::size_t Row
       ++RunEnd;
     }
     const std::size_t ShownStart = Lines.Cells[Run].Shown;
-    const std::size_t ShownEnd =
-        RunEnd < Lines.Cells.size() ? Lines.Cells[RunEnd].Shown : Lines.Shown.size();
+    const std::size_t ShownEnd = Lines.ShownAt(RunEnd);
     Dx.assign(ShownEnd - ShownStart, 0);
     for (std::size_t Cell = Run; Cell < RunEnd; ++Cell) {
       Dx[Lines.Cells[Cell].Shown - ShownStart] = Lines.Cells[Cell].Width;
@@ -583,16 +478,16 @@ bool TMemoView::KeyDown(WPARAM Key) {
     case VK_PRIOR:
     case VK_NEXT: {
       int X = 0;
-      const TRowPos Row = RowOf(FText.Caret(), &X);
+      const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
       if (FDesiredX < 0) {
         FDesiredX = X;
       }
       const int Page = std::max(1, VisibleRows() - 1);
       const int Rows = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : Key == VK_PRIOR ? -Page : Page;
       if (Key == VK_PRIOR || Key == VK_NEXT) {
-        FTop = Advanced(FTop, Rows);
+        FTop = FRows.Advanced(FTop, Rows);
       }
-      FText.MoveTo(PosInRow(Advanced(Row, Rows), FDesiredX), Shift);
+      FText.MoveTo(FRows.PosInRow(FRows.Advanced(Row, Rows), FDesiredX), Shift);
       break;
     }
     case VK_HOME:
@@ -602,8 +497,8 @@ bool TMemoView::KeyDown(WPARAM Key) {
         break;
       }
       int X = 0;
-      const TRowPos Row = RowOf(FText.Caret(), &X);
-      FText.MoveTo(Key == VK_HOME ? PosInRow(Row, -1) : RowEnd(Row), Shift);
+      const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
+      FText.MoveTo(Key == VK_HOME ? FRows.PosInRow(Row, -1) : FRows.RowEnd(Row), Shift);
       break;
     }
     case VK_BACK:
@@ -829,7 +724,7 @@ void TMemoView::VerticalScroll(WORD Code) {
 }
 
 void TMemoView::HorizontalScroll(WORD Code) {
-  if (FWordWrap) {
+  if (FRows.WordWrap()) {
     return;
   }
   const int Width = WrapWidth();
@@ -858,7 +753,7 @@ void TMemoView::HorizontalScroll(WORD Code) {
     default:
       break;
   }
-  FLeft = std::clamp(FLeft, 0, std::max(0, FWidest + 2 * FMargin - Width));
+  FLeft = std::clamp(FLeft, 0, std::max(0, FRows.Widest() + 2 * FMargin - Width));
   ScrollTo(FTop);
 }
 

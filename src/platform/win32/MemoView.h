@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "MemoRows.h"
 #include "MemoText.h"
 
 namespace Smt {
@@ -39,41 +40,18 @@ class TMemoView {
   std::function<std::string()> AccessibleName;
 
  private:
-  struct TCell {
-    std::size_t Offset;  // of its character in the line
-    std::size_t Shown;   // of its first unit in the line's shown text
-    int X;               // from its row's start
-    int Width;
-  };
-  struct TLayout {
-    std::u16string Shown;
-    std::vector<TCell> Cells;
-    std::vector<std::size_t> RowStarts;  // cell indices
-    std::size_t Bytes = 0;
-  };
-  // A row on screen: a line and one of its wrapped rows.
-  struct TRowPos {
-    int Line = 0;
-    int Row = 0;
-    friend auto operator<=>(const TRowPos&, const TRowPos&) = default;
-  };
+  using TRowPos = TMemoRows::TRowPos;
+  using TLayout = TMemoRows::TLayout;
 
   static LRESULT CALLBACK Proc(HWND Window, UINT Message, WPARAM W, LPARAM L);
   LRESULT Handle(UINT Message, WPARAM W, LPARAM L);
 
-  const TLayout& Layout(int Line);
   int CharWidth(std::u16string_view Shown);
-  int RowCount(int Line) { return static_cast<int>(Layout(Line).RowStarts.size()); }
-  TRowPos Advanced(TRowPos From, int Rows);
   TRowPos MaxTop();
   bool AtBottom();
   int VisibleRows() const;
   int WrapWidth() const;
 
-  // Where a place is: its row, and its x from the row's start.
-  TRowPos RowOf(TMemoPos Pos, int* X);
-  TMemoPos PosInRow(TRowPos Row, int X);
-  TMemoPos RowEnd(TRowPos Row);
   TMemoPos HitTest(POINT Point);
   // The row at Y pixels below the top of the view (negative: above).
   TRowPos RowAtY(int Y);
@@ -107,11 +85,9 @@ class TMemoView {
   int FLineHeight = 16;
   int FMargin = 2;
   std::vector<std::int16_t> FWidths;  // per BMP unit, -1 unmeasured
-  std::unordered_map<int, TLayout> FLayouts;
+  TMemoRows FRows;
   TRowPos FTop;
   int FLeft = 0;  // pixels scrolled to the right, without wrapping
-  int FWidest = 0;
-  bool FWordWrap = true;
   bool FVertical = false;
   bool FHorizontal = false;
   bool FPending = false;
