@@ -458,15 +458,19 @@ TEST_F(MemoEditModelTest, ALongLineWrapsAtItsSpacesAsOneLine) {
   Line.insert(2 * kPiece, "typed ");
   ASSERT_EQ(MemoLines(), std::vector<std::string>{Line});
 
-  // The rows are measured here character by character, as they are drawn.
-  const QFontMetrics Metrics(Edit()->font());
+  // The rows are measured here character by character, as they are drawn:
+  // without kerning, to a 64th of a pixel.
+  QFont Font = Edit()->font();
+  Font.setKerning(false);
+  const QFontMetricsF Metrics(Font);
   const auto Width = [&Metrics](const QString& Text) {
-    int Sum = 0;
+    qreal Sum = 0;
     for (const QChar C : Text) {
       Sum += Metrics.horizontalAdvance(C);
     }
     return Sum;
   };
+  constexpr qreal kRounding = 0.1;
   // The memo's margins are the same on both sides. Tall enough to show every
   // row at once.
   const int Room = Edit()->viewport()->width() - 2 * Edit()->CaretRect({0, 0}).left();
@@ -485,8 +489,10 @@ TEST_F(MemoEditModelTest, ALongLineWrapsAtItsSpacesAsOneLine) {
         << "row " << Row << " breaks a word: ..." << Text.right(12).toStdString();
     const QString Rest = Whole.mid(Shown.size());
     const QString NextWord = Rest.left(Rest.indexOf(u' '));
-    EXPECT_GT(Width(Text + NextWord), Room) << "row " << Row << " had room for the next word";
-    EXPECT_LE(Width(Text.trimmed()), Room) << "row " << Row << " is wider than the memo";
+    EXPECT_GT(Width(Text + NextWord), Room - kRounding)
+        << "row " << Row << " had room for the next word";
+    EXPECT_LE(Width(Text.trimmed()), Room + kRounding)
+        << "row " << Row << " is wider than the memo";
   }
   EXPECT_EQ(Shown.toStdString(), Line);
   EXPECT_GT(Rows.size(), std::size_t{3 * kPiece / 60}) << "the line wrapped into rows";

@@ -4,20 +4,22 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
-#include <QTextBlock>
 #include <string>
 #include <vector>
 
 #include "ExtCtrls.h"
+#include "MemoWidget.h"
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
 using Smt::WidgetAs;
 using Smt::WidgetOf;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -28,13 +30,43 @@ class MemoTest : public TShownFormTest {
     Memo = Make<TMemo>(Form, 10, 10, 300, 200);
     Memo->SetScrollBars(ssVertical);
   }
-  QPlainTextEdit* Edit() const { return WidgetAs<QPlainTextEdit>(*Memo); }
-  // The document as the screen shows it, once the loop has come round.
-  QTextDocument* Shown() const {
-    QCoreApplication::sendPostedEvents();
-    return Edit()->document();
+  Smt::TMemoWidget* Edit() const { return WidgetAs<Smt::TMemoWidget>(*Memo); }
+  // The rows the screen shows, once the loop has come round.
+  std::vector<QString> Shown() const {
+    QCoreApplication::processEvents();
+    return Edit()->ShownRows();
   }
-  QString ShownLine(int Index) const { return Shown()->findBlockByNumber(Index).text(); }
+  // The rows in sight, a line feed between: the whole text while every line
+  // fits its row and the screen.
+  QString ShownText() const {
+    QStringList Rows;
+    for (const QString& Row : Shown()) {
+      Rows << Row;
+    }
+    return Rows.join(u'\n');
+  }
+  // A line as the screen shows it: the rows from its start's to its end's,
+  // found where the caret would be drawn there.
+  QString ShownLine(int Index) const {
+    const std::vector<QString> Rows = Shown();
+    const QRect Top = Edit()->CaretRect({Edit()->TopLine(), 0});
+    const QRect From = Edit()->CaretRect({Index, 0});
+    const QRect To = Edit()->CaretRect({Index, Memo->Lines()->Strings(Index).size()});
+    const int Height = Top.height();
+    if (Top.top() < 0 || From.top() < Top.top() || To.top() < From.top() || Height <= 0) {
+      return u"<line "_s + QString::number(Index) + u" is not in sight>"_s;
+    }
+    const std::size_t First = static_cast<std::size_t>((From.top() - Top.top()) / Height);
+    const std::size_t Last = static_cast<std::size_t>((To.top() - Top.top()) / Height);
+    if (Last >= Rows.size()) {
+      return u"<line "_s + QString::number(Index) + u" ends out of sight>"_s;
+    }
+    QString Line;
+    for (std::size_t Row = First; Row <= Last; ++Row) {
+      Line += Rows[Row];
+    }
+    return Line;
+  }
 
   std::vector<std::string> Lines() const {
     std::vector<std::string> Result;
@@ -82,8 +114,7 @@ TEST_F(MemoTest, ControlCharactersAreKeptAndShownAsSymbolsOnOneLine) {
   Memo->Lines()->Add(Line);
   ASSERT_EQ(Memo->Lines()->Count(), 1);
   EXPECT_EQ(Memo->Lines()->Strings(0), Line);
-  EXPECT_EQ(Shown()->blockCount(), 1);
-  EXPECT_EQ(ShownLine(0), QString::fromUtf8("a␀b␉c␍d␊e␡f␀"));
+  EXPECT_EQ(Shown(), std::vector<QString>{QString::fromUtf8("a␀b␉c␍d␊e␡f␀")});
 }
 
 // Bytes of a dump that would otherwise draw nothing: Windows-1251's
@@ -107,15 +138,22 @@ TEST_F(MemoTest, EverySymbolIsDrawnNotABox) {
   Memo->SetWordWrap(false);
   Memo->SetBounds(10, 10, 480, 80);
   Memo->Lines()->Add(Symbols);
-  QTextDocument* Document = Shown();
+  const std::vector<QString> Rows = Shown();
+  ASSERT_EQ(Rows.size(), 1u);
   const QImage Image = Edit()->viewport()->grab().toImage();
-  // The pixels of the character at a position, as the screen shows them.
-  const auto Cell = [&](int Position) {
-    QTextCursor At(Document);
-    At.setPosition(Position);
-    const QRect Before = Edit()->cursorRect(At);
-    At.setPosition(Position + 1);
-    const QRect After = Edit()->cursorRect(At);
+  // Where each character starts in the line's bytes, by its UTF-8 lead byte,
+  // and where the line ends.
+  std::vector<std::size_t> Starts;
+  for (std::size_t At = 0; At < Symbols.size(); ++At) {
+    if ((static_cast<unsigned char>(Symbols[At]) & 0xC0) != 0x80) {
+      Starts.push_back(At);
+    }
+  }
+  Starts.push_back(Symbols.size());
+  // The pixels of a character, as the screen shows them.
+  const auto Cell = [&](std::size_t Index) {
+    const QRect Before = Edit()->CaretRect({0, Starts[Index]});
+    const QRect After = Edit()->CaretRect({0, Starts[Index + 1]});
     return Image.copy(
         QRect(QPoint(Before.left(), Before.top()), QPoint(After.left() - 1, Before.bottom())));
   };
@@ -129,11 +167,12 @@ TEST_F(MemoTest, EverySymbolIsDrawnNotABox) {
     }
     return false;
   };
-  const QString Shown = Document->firstBlock().text();
+  const QString Shown = Rows.front();
   ASSERT_EQ(Shown.size(), 37);
+  ASSERT_EQ(Starts.size(), 38u);
   std::vector<QImage> Cells;
   for (int I = 0; I < Shown.size(); ++I) {
-    Cells.push_back(Cell(I));
+    Cells.push_back(Cell(static_cast<std::size_t>(I)));
   }
   const auto Name = [&Shown](int I) {
     return "U+" + QString::number(Shown[I].unicode(), 16).toStdString();
@@ -153,7 +192,7 @@ TEST_F(MemoTest, EachAddIsOneLineAtTheEnd) {
       "Ошибка\xE2\x80\xA8"
       "x");  // a Unicode line separator inside
   ASSERT_EQ(Memo->Lines()->Count(), 3);
-  EXPECT_EQ(Shown()->blockCount(), 3);
+  EXPECT_EQ(Shown().size(), 3u);
   EXPECT_EQ(Memo->Lines()->Strings(1), "two\nparts");
   EXPECT_EQ(Memo->Lines()->Strings(2),
             "Ошибка\xE2\x80\xA8"
@@ -169,7 +208,7 @@ TEST_F(MemoTest, NoLinesDiffersFromOneEmptyLine) {
   ASSERT_EQ(Memo->Lines()->Count(), 2);
   EXPECT_EQ(Memo->Lines()->Strings(0), "");
   EXPECT_EQ(Memo->Lines()->Strings(1), "z");
-  EXPECT_EQ(Shown()->toPlainText(), QString("\nz"));
+  EXPECT_EQ(ShownText(), QString("\nz"));
 }
 
 TEST_F(MemoTest, ClearRemovesEverythingTheUserTypedIncluded) {
@@ -177,13 +216,13 @@ TEST_F(MemoTest, ClearRemovesEverythingTheUserTypedIncluded) {
   Edit()->setFocus();
   ASSERT_TRUE(LoopUntil([&] { return Edit()->hasFocus(); }));
   QTest::keyClicks(Edit(), "typed");
-  ASSERT_GT(Edit()->toPlainText().size(), 4);
+  ASSERT_TRUE(ShownText().contains(u"typed"_s)) << ShownText().toStdString();
   Memo->Clear();
   EXPECT_EQ(Memo->Lines()->Count(), 0);
-  EXPECT_TRUE(Shown()->toPlainText().isEmpty());
+  EXPECT_TRUE(ShownText().isEmpty()) << ShownText().toStdString();
   Memo->Lines()->Add("next");
   EXPECT_EQ(Memo->Lines()->Count(), 1);
-  EXPECT_EQ(Shown()->toPlainText(), QString("next"));
+  EXPECT_EQ(ShownText(), QString("next"));
 }
 
 TEST_F(MemoTest, WhatTheUserTypesIsReadBackWithItsControlCharacters) {
@@ -230,13 +269,14 @@ TEST_F(MemoTest, AnAddedLineFollowsTheUsersLastLine) {
     for (const std::string& Line : Expected) {
       Joined << QString::fromStdString(Line);
     }
-    EXPECT_EQ(Shown()->toPlainText(), Joined.join(u'\n'));
+    EXPECT_EQ(ShownText(), Joined.join(u'\n'));
   }
 }
 
-// Reading the list puts nothing on the screen: lines added since the loop
-// last came round reach the document only then, or before the user's input,
-// even after the user has edited it.
+// Reading the list moves nothing on the screen, even after the user has
+// edited it: the caret stays where the user left it, and lines added since
+// the loop last came round are shown once it does, and are there for the
+// user's next key.
 TEST_F(MemoTest, ReadingTheListLeavesTheScreenAlone) {
   Memo->Lines()->Add("a");
   Focus();
@@ -247,9 +287,14 @@ TEST_F(MemoTest, ReadingTheListLeavesTheScreenAlone) {
   EXPECT_EQ(Memo->Lines()->Strings(1), "c");
   Memo->Lines()->Add("d");
   EXPECT_EQ(Memo->Lines()->Count(), 3);
-  EXPECT_EQ(Edit()->document()->toPlainText(), QString("ab"));
-  TypeAtEnd("e");  // the lines go in before the key
-  EXPECT_EQ(Edit()->document()->toPlainText(), QString("ab\nc\nde"));
+  const Smt::TMemoPos Caret = Edit()->Text().Caret();
+  EXPECT_EQ(Caret.Line, 0);
+  EXPECT_EQ(Caret.Offset, 2u);
+  EXPECT_FALSE(Edit()->Text().HasSelection());
+  EXPECT_EQ(Edit()->TopLine(), 0);
+  EXPECT_EQ(ShownText(), QString("ab\nc\nd"));
+  TypeAtEnd("e");
+  EXPECT_EQ(ShownText(), QString("ab\nc\nde"));
   EXPECT_EQ(Lines(), (std::vector<std::string>{"ab", "c", "de"}));
 }
 
@@ -272,7 +317,7 @@ TEST_F(MemoTest, TheLastLineComesAndGoesWithTheUsersKeys) {
   Memo->Lines()->Add("z");
   EXPECT_EQ(Lines(), (std::vector<std::string>{"on", "z"}));
   QCoreApplication::processEvents();
-  EXPECT_EQ(Shown()->toPlainText(), QString("on\nz"));
+  EXPECT_EQ(ShownText(), QString("on\nz"));
 }
 
 // An empty line the program added stays a line when the user edits elsewhere.
@@ -307,7 +352,7 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   for (int I = 0; I < 2000000; ++I) {
     Long += static_cast<char>('a' + I % 26);
   }
-  Long.insert(4095, "\xF0\x9F\x98\x80");  // across the first piece's end
+  Long.insert(4095, "\xF0\x9F\x98\x80");  // across where lines were once cut in pieces
   Long.insert(9000, "\t");
   const QString LongHeld = QString::fromStdString(Long);
 
@@ -320,7 +365,7 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
 
   Memo->Lines()->Add(Long);
   Memo->Lines()->Add("last");
-  TypeAtEnd("!");  // the lines are read back from the screen
+  TypeAtEnd("!");  // an edit by the user keeps the lines it does not touch
   ASSERT_EQ(Memo->Lines()->Count(), 3);
   EXPECT_TRUE(Memo->Lines()->Strings(0) == "first" + Long);
   EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
@@ -338,9 +383,9 @@ TEST_F(MemoTest, AVeryLongLineIsKeptWhole) {
   EXPECT_TRUE(Memo->Lines()->Strings(1) == Long);
 }
 
-// A long line is laid out in pieces of 4,096 characters, but it is one line to
-// the user: arrow keys and Delete and Backspace cross a boundary between two
-// pieces as they cross any other place, one character a key.
+// Lines were once laid out in pieces of 4,096 characters. A long line is one
+// line to the user: arrow keys and Delete and Backspace cross that place, and
+// the rows it wraps into, as they cross any other, one character a key.
 TEST_F(MemoTest, TheCaretAndDeleteCrossAPieceBoundary) {
   constexpr int kBoundary = 4096;
   std::string Long;
@@ -422,12 +467,12 @@ TEST_F(MemoTest, TheCaretAndDeleteCrossAPieceBoundary) {
   }
 }
 
-// The list reads its lines back from the document, and keeps as given the
-// ones the document would not give back. Every line comes back byte for byte,
-// before and after it reaches the document, each shown on its own place.
+// Every line comes back byte for byte, whatever the screen could make of it,
+// before and after the loop comes round to show it, and each is shown whole
+// in its own place.
 TEST_F(MemoTest, EveryLineComesBackByteForByte) {
   std::string Long(10000, 'x');
-  Long.replace(4095, 4, "\xF0\x9F\x98\x80");  // across the first piece's end
+  Long.replace(4095, 4, "\xF0\x9F\x98\x80");  // across where lines were once cut in pieces
   Long.replace(8000, 3, "\xE2\x90\x80");
   const std::vector<std::string> Given{
       "plain",
@@ -460,12 +505,45 @@ TEST_F(MemoTest, EveryLineComesBackByteForByte) {
     }
     Check("waiting for the loop");
     QCoreApplication::processEvents();
-    Check("in the document");
+    Check("shown");
   }
-  // Three pieces for each long line, one block for every other line.
-  EXPECT_EQ(Shown()->blockCount(), static_cast<int>(Given.size()) + 4);
-  EXPECT_EQ(ShownLine(5), QString::fromUtf8("\xEF\xBF\xBD"
-                                            "frame\xEF\xBF\xBDmarks"));
+  // Each line as the screen shows it: controls as their pictures, frame marks
+  // and stray bytes as replacement characters, every other character as
+  // itself. Tall enough, the memo shows every row at once.
+  Memo->SetBounds(10, 10, 300, 30000);
+  const QString LongShown = QString::fromUtf8(Long);
+  const std::vector<QString> Expected{
+      u"plain"_s,
+      u""_s,
+      u"\u2400 looks like the picture of NUL"_s,
+      u"\u2409\u2421\u2426\u2027 pictures of tab, DEL, 0x98, soft hyphen"_s,
+      u"\u2424 and \u00B6 stand for the separators"_s,
+      u"\uFFFDframe\uFFFDmarks"_s,
+      u"bad \uFFFD\uFFFD bytes \uFFFD"_s,
+      u"\uFEFFBOM, \uFFFD and \uFFFC"_s,
+      u"a\u2400b\u2409c\u240Dd\u240Ae\u2421"_s,
+      LongShown,
+      u"after the long line"_s,
+      LongShown + u"\uFFFD"_s,
+      u"last"_s,
+  };
+  ASSERT_EQ(Expected.size(), Given.size());
+  EXPECT_EQ(Edit()->Text().Rows(), static_cast<int>(Given.size()));
+  // A failure names the first units shown.
+  const auto Units = [](const QString& Text) {
+    std::string Named;
+    for (QChar C : Text.left(24)) {
+      Named += " U+" + QString::number(C.unicode(), 16).toStdString();
+    }
+    return Named;
+  };
+  for (std::size_t I = 0; I < Given.size(); ++I) {
+    const QString Line = ShownLine(static_cast<int>(I));
+    EXPECT_TRUE(Line == Expected[I])
+        << "line " << I << " is shown as" << Units(Line) << ", not" << Units(Expected[I]);
+  }
+  // Nothing is shown after the last line.
+  EXPECT_EQ(Shown().back(), u"last"_s);
 }
 
 // A copy carries the characters the lines hold, whether the program added
@@ -473,7 +551,7 @@ TEST_F(MemoTest, EveryLineComesBackByteForByte) {
 // carry, is copied as the picture the screen shows for it.
 TEST_F(MemoTest, ACopyCarriesTheCharactersTheLinesHold) {
   std::string Long(5000, 'x');
-  Long.replace(4094, 3, "\t\t\t");  // across the first piece's end
+  Long.replace(4094, 3, "\t\t\t");  // across where lines were once cut in pieces
   const std::vector<std::string> Given{
       "a\tb",
       std::string("nul\0", 4),
@@ -498,7 +576,7 @@ TEST_F(MemoTest, ACopyCarriesTheCharactersTheLinesHold) {
   Focus();
   EXPECT_TRUE(Copied() == Expected) << Copied().toStdString();
 
-  TypeAtEnd("!");  // the lines are read back from the screen
+  TypeAtEnd("!");  // an edit by the user keeps the characters it does not touch
   EXPECT_TRUE(Copied() == Expected + "!") << Copied().toStdString();
   ASSERT_EQ(Memo->Lines()->Count(), static_cast<int>(Given.size()));
   for (std::size_t I = 0; I + 1 < Given.size(); ++I) {
@@ -578,18 +656,22 @@ TEST_F(MemoTest, ScrollBarsShowJustTheBarsSet) {
 }
 
 // A memo whose window went with the panel it stood on keeps its lines and
-// takes more; its document goes with the memo.
+// takes more; the widget that showed them, which shares them, does not
+// outlive its window.
 TEST_F(MemoTest, OutlivesItsWindowAndTakesItsLinesAlongWhenFreed) {
   auto* Panel = Make<TPanel>(Form, 0, 0, 400, 300);
   auto* OnPanel = new TMemo(Form);
   OnPanel->SetParent(Panel);
+  OnPanel->SetBounds(10, 10, 200, 100);
   OnPanel->Lines()->Add("before");
   QCoreApplication::processEvents();
-  const QPointer<QTextDocument> Document = WidgetAs<QPlainTextEdit>(*OnPanel)->document();
-  ASSERT_EQ(Document->toPlainText(), QString("before"));
+  const QPointer<Smt::TMemoWidget> Widget = WidgetAs<Smt::TMemoWidget>(*OnPanel);
+  ASSERT_EQ(Widget->ShownRows(), std::vector<QString>{u"before"_s});
 
   Panel->Destroy();
   ASSERT_EQ(WidgetOf(*OnPanel), nullptr);
+  FlushDeferredDeletes();
+  EXPECT_TRUE(Widget.isNull()) << "the widget outlived its window";
   OnPanel->Lines()->Add("after");
   QCoreApplication::processEvents();
   ASSERT_EQ(OnPanel->Lines()->Count(), 2);
@@ -597,7 +679,6 @@ TEST_F(MemoTest, OutlivesItsWindowAndTakesItsLinesAlongWhenFreed) {
   EXPECT_EQ(OnPanel->Lines()->Strings(1), "after");
 
   OnPanel->Destroy();
-  EXPECT_TRUE(Document.isNull()) << "the document outlived its memo";
 }
 
 }  // namespace

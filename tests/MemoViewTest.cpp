@@ -4,13 +4,14 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTest>
-#include <QTextBlock>
 #include <QWheelEvent>
 #include <string>
+#include <string_view>
 
+#include "MemoWidget.h"
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
@@ -28,7 +29,7 @@ class MemoViewTest : public TShownFormTest {
     Edit()->setFocus();
     ASSERT_TRUE(LoopUntil([&] { return Edit()->hasFocus(); }));
   }
-  QPlainTextEdit* Edit() const { return WidgetAs<QPlainTextEdit>(*Memo); }
+  Smt::TMemoWidget* Edit() const { return WidgetAs<Smt::TMemoWidget>(*Memo); }
   QScrollBar* Bar() const { return Edit()->verticalScrollBar(); }
 
   // Lines arrive and the loop comes round.
@@ -38,10 +39,16 @@ class MemoViewTest : public TShownFormTest {
     }
     QCoreApplication::processEvents();
   }
-  // The block shown at the top, or at the bottom, of the view.
-  int TopLine() const { return Edit()->cursorForPosition(QPoint(4, 4)).blockNumber(); }
-  int BottomLine() const {
-    return Edit()->cursorForPosition(QPoint(4, Edit()->viewport()->height() - 4)).blockNumber();
+  // The line shown at the top, or at the bottom, of the view.
+  int TopLine() const { return Edit()->PosAt(QPoint(4, 4)).Line; }
+  int BottomLine() const { return Edit()->PosAt(QPoint(4, Edit()->viewport()->height() - 4)).Line; }
+  // The selection as the user sees it: its rows' text, a line feed between.
+  QString SelectedText() const {
+    QStringList Rows;
+    for (std::string_view Row : Edit()->Text().Selected()) {
+      Rows << QString::fromUtf8(Row.data(), static_cast<qsizetype>(Row.size()));
+    }
+    return Rows.join(u'\n');
   }
   void Wheel(int Notches) {
     QWidget* Port = Edit()->viewport();
@@ -108,24 +115,22 @@ TEST_F(MemoViewTest, AMouseSelectionSurvivesArrivingLinesAndCopiesExactly) {
   QCoreApplication::processEvents();
   const int Top = TopLine();
   QWidget* Port = Edit()->viewport();
-  const QRect First =
-      Edit()->cursorRect(QTextCursor(Edit()->document()->findBlockByNumber(Top + 1)));
-  const QRect Last =
-      Edit()->cursorRect(QTextCursor(Edit()->document()->findBlockByNumber(Top + 4)));
+  const QRect First = Edit()->CaretRect({Top + 1, 0});
+  const QRect Last = Edit()->CaretRect({Top + 4, 0});
   QTest::mousePress(Port, Qt::LeftButton, Qt::NoModifier, First.center() + QPoint(1, 0));
   QTest::mouseMove(Port, Last.center() + QPoint(30, 0));
   Add(10);  // while the button is held
   QTest::mouseMove(Port, Last.center() + QPoint(40, 0));
   QTest::mouseRelease(Port, Qt::LeftButton, Qt::NoModifier, Last.center() + QPoint(40, 0));
-  const QString Selected = Edit()->textCursor().selectedText();
-  ASSERT_GE(Selected.count(QChar::ParagraphSeparator), 2) << Selected.toStdString();
+  const QString Selected = SelectedText();
+  ASSERT_GE(Selected.count(u'\n'), 2) << Selected.toStdString();
   for (int Round = 0; Round < 5; ++Round) {
     Add(20);
-    EXPECT_EQ(Edit()->textCursor().selectedText(), Selected);
+    EXPECT_EQ(SelectedText(), Selected);
     EXPECT_EQ(TopLine(), Top);
   }
   const QString Copied = Copy();
-  EXPECT_EQ(Copied, QString(Selected).replace(QChar::ParagraphSeparator, u'\n'));
+  EXPECT_EQ(Copied, Selected);
   EXPECT_TRUE(ListText(0, Next).contains(Copied));
   EXPECT_TRUE(Copied.contains(QString::fromStdString("\nline " + std::to_string(Top + 3) + "\n")));
 }
@@ -148,12 +153,15 @@ TEST_F(MemoViewTest, TheCaretStaysWhereTheUserPutItAndTypingGoesThere) {
   Wheel(2);
   QCoreApplication::processEvents();
   const int Line = TopLine() + 2;
-  const QRect At = Edit()->cursorRect(QTextCursor(Edit()->document()->findBlockByNumber(Line)));
+  const QRect At = Edit()->CaretRect({Line, 0});
   QTest::mouseClick(Edit()->viewport(), Qt::LeftButton, Qt::NoModifier, At.center());
   QTest::keyClick(Edit(), Qt::Key_End);
-  const int Position = Edit()->textCursor().position();
+  const Smt::TMemoPos Caret = Edit()->Text().Caret();
+  ASSERT_EQ(Caret.Line, Line);
   Add(30);
-  EXPECT_EQ(Edit()->textCursor().position(), Position);
+  EXPECT_EQ(Edit()->Text().Caret().Line, Caret.Line);
+  EXPECT_EQ(Edit()->Text().Caret().Offset, Caret.Offset);
+  EXPECT_FALSE(Edit()->Text().HasSelection());
   QTest::keyClicks(Edit(), "!");
   EXPECT_EQ(Memo->Lines()->Strings(Line), "line " + std::to_string(Line) + "!");
   EXPECT_EQ(Memo->Lines()->Count(), Next);

@@ -9,12 +9,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "MemoWidget.h"
 #include "StdCtrls.h"
 #include "support/TestForm.h"
 
@@ -213,7 +213,7 @@ class MemoRoundTrip : public TShownFormTest, public ::testing::WithParamInterfac
     Edit()->setFocus();
     ASSERT_TRUE(LoopUntil([&] { return Edit()->hasFocus(); }));
   }
-  QPlainTextEdit* Edit() const { return WidgetAs<QPlainTextEdit>(*Memo); }
+  Smt::TMemoWidget* Edit() const { return WidgetAs<Smt::TMemoWidget>(*Memo); }
   std::vector<std::string> Lines() const {
     std::vector<std::string> Result;
     for (int I = 0; I < Memo->Lines()->Count(); ++I) {

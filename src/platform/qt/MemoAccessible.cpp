@@ -11,6 +11,7 @@
 
 #include "MemoChars.h"
 #include "MemoWidget.h"
+#include "MemoWords.h"
 
 namespace Smt {
 
@@ -19,7 +20,7 @@ namespace {
 // UTF-16 units of a line's characters, as they are read out.
 QString ReadOut(std::string_view Line) {
   const std::u16string Text = CopiedText({Line});
-  return QString::fromUtf16(Text.data(), static_cast<qsizetype>(Text.size()));
+  return QtText(Text);
 }
 
 class TAccessibleMemo : public QAccessibleWidget,

@@ -33,11 +33,6 @@ bool Any(const QKeyEvent& Event, std::initializer_list<Keys::StandardKey> Sequen
                      [&Event](Keys::StandardKey Key) { return Event.matches(Key); });
 }
 
-std::vector<std::string> LinesOf(const QString& Text) {
-  return PastedLines(std::u16string_view(reinterpret_cast<const char16_t*>(Text.utf16()),
-                                         static_cast<std::size_t>(Text.size())));
-}
-
 // What the clipboard gets: each line as the list holds it, NUL as its
 // picture (no text on a clipboard can carry it), line feeds between them.
 QString CopiedOf(const std::vector<std::string_view>& Lines) {
@@ -47,7 +42,7 @@ QString CopiedOf(const std::vector<std::string_view>& Lines) {
       Text += u'\n';
     }
     const std::u16string Line = CopiedText({Lines[Index]});
-    Text += QString::fromUtf16(Line.data(), static_cast<qsizetype>(Line.size()));
+    Text += QtText(Line);
   }
   return Text;
 }
@@ -213,7 +208,7 @@ bool TMemoWidget::KeyEdit(QKeyEvent& Event) {
     }
     ReplaceSelection({std::string(), std::string()});
   } else if (Plain && Typeable(Event.text())) {
-    ReplaceSelection(LinesOf(Event.text()));
+    ReplaceSelection(PastedLinesOf(Event.text()));
   } else {
     return false;
   }
@@ -236,7 +231,7 @@ void TMemoWidget::Cut() {
 void TMemoWidget::Paste() {
   const QString Text = PastedText(QApplication::clipboard()->mimeData(QClipboard::Clipboard));
   if (!Text.isEmpty()) {
-    ReplaceSelection(LinesOf(Text));
+    ReplaceSelection(PastedLinesOf(Text));
   }
 }
 
@@ -264,7 +259,7 @@ void TMemoWidget::inputMethodEvent(QInputMethodEvent* Event) {
           Caret.Offset + (Past > 0 ? After.left(Past).toUtf8().size() : std::size_t{0});
       FText.Select({Caret.Line, From}, {Caret.Line, std::max(To, From)});
     }
-    ReplaceSelection(LinesOf(Event->commitString()));
+    ReplaceSelection(PastedLinesOf(Event->commitString()));
   }
   FPreedit = Event->preeditString();
   EnsureCaretVisible();
@@ -314,7 +309,7 @@ void TMemoWidget::mousePressEvent(QMouseEvent* Event) {
       const QString Text = PastedText(Clipboard->mimeData(QClipboard::Selection));
       if (!Text.isEmpty()) {
         FText.MoveTo(PosAt(At), false);
-        ReplaceSelection(LinesOf(Text));
+        ReplaceSelection(PastedLinesOf(Text));
       }
     }
     Event->accept();
@@ -484,7 +479,7 @@ void TMemoWidget::dropEvent(QDropEvent* Event) {
     return;
   }
   FText.MoveTo(PosAt(Event->position().toPoint()), false);
-  ReplaceSelection(LinesOf(Text));
+  ReplaceSelection(PastedLinesOf(Text));
   Event->acceptProposedAction();
   setFocus(Qt::MouseFocusReason);
 }

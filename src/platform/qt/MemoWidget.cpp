@@ -19,8 +19,13 @@ namespace Smt {
 
 namespace {
 
-// Laid-out lines kept between paints; a screenful is far fewer.
-constexpr std::size_t kLayoutsKept = 1024;
+// Cells are measured in 64ths of a pixel, so that a run of them drawn at
+// once ends where their widths add up to.
+constexpr int kUnits = 64;
+
+int Pixels(int Units) {
+  return (Units + kUnits / 2) / kUnits;
+}
 
 }  // namespace
 
@@ -52,7 +57,10 @@ TMemoWidget::TMemoWidget(std::shared_ptr<TMemoText> Text)
 
 void TMemoWidget::changeEvent(QEvent* Event) {
   if (Event == nullptr || Event->type() == QEvent::FontChange) {
-    const QFontMetrics Metrics(font());
+    // Without kerning a run of characters is as wide as their cells.
+    FDrawn = font();
+    FDrawn.setKerning(false);
+    const QFontMetrics Metrics(FDrawn);
     FLineHeight = std::max(1, Metrics.lineSpacing());
     FAscent = Metrics.ascent();
     std::fill(FWidths.begin(), FWidths.end(), -1);
@@ -71,8 +79,8 @@ int TMemoWidget::CharWidth(std::u16string_view Shown) {
   if (Single && FWidths[Shown[0]] >= 0) {
     return FWidths[Shown[0]];
   }
-  const QString Text = QString::fromUtf16(Shown.data(), static_cast<qsizetype>(Shown.size()));
-  const int Width = std::max(1, QFontMetrics(font()).horizontalAdvance(Text));
+  const int Width =
+      std::max(1, qRound(QFontMetricsF(FDrawn).horizontalAdvance(QtText(Shown)) * kUnits));
   if (Single) {
     FWidths[Shown[0]] = Width;
   }
@@ -80,7 +88,7 @@ int TMemoWidget::CharWidth(std::u16string_view Shown) {
 }
 
 int TMemoWidget::WrapWidth() const {
-  return std::max(1, viewport()->width() - 2 * FMargin);
+  return std::max(1, viewport()->width() - 2 * FMargin) * kUnits;
 }
 
 int TMemoWidget::VisibleRows() const {
@@ -103,7 +111,7 @@ TMemoWidget::TRowPos TMemoWidget::RowAtY(int Y) {
 }
 
 TMemoPos TMemoWidget::PosAt(QPoint Point) {
-  return FRows.PosInRow(RowAtY(Point.y()), Point.x() - FMargin + FLeft);
+  return FRows.PosInRow(RowAtY(Point.y()), (Point.x() - FMargin + FLeft) * kUnits);
 }
 
 int TMemoWidget::RowsFromTop(TRowPos Row) {
@@ -131,7 +139,7 @@ QRect TMemoWidget::CaretRect(TMemoPos Pos) {
   // Out of sight: above the view, or below it.
   const int Y = Index >= 0 ? FMargin + Index * FLineHeight
                            : (Row < FTop ? -2 * FLineHeight : viewport()->height() + FLineHeight);
-  return QRect(X + FMargin - FLeft, Y, 1, FLineHeight);
+  return QRect(Pixels(X) + FMargin - FLeft, Y, 1, FLineHeight);
 }
 
 std::vector<QString> TMemoWidget::ShownRows() {
@@ -142,8 +150,7 @@ std::vector<QString> TMemoWidget::ShownRows() {
     const auto Row = static_cast<std::size_t>(At.Row);
     const std::size_t From = Lines.ShownAt(Lines.First(Row));
     const std::size_t To = Lines.ShownAt(Lines.End(Row));
-    Rows.push_back(
-        QString::fromUtf16(Lines.Shown.data() + From, static_cast<qsizetype>(To - From)));
+    Rows.push_back(QtText(std::u16string_view(Lines.Shown).substr(From, To - From)));
     const TRowPos Next = FRows.Advanced(At, 1);
     if (Next == At) {
       break;
@@ -201,7 +208,7 @@ void TMemoWidget::UpdateScrollBars() {
   Vertical->setValue(FTop.Line);
   QScrollBar* Horizontal = horizontalScrollBar();
   Horizontal->setRange(
-      0, FRows.WordWrap() ? 0 : std::max(0, FRows.Widest() + 2 * FMargin - viewport()->width()));
+      0, FRows.WordWrap() ? 0 : std::max(0, Widest() + 2 * FMargin - viewport()->width()));
   Horizontal->setPageStep(viewport()->width());
   Horizontal->setSingleStep(FLineHeight);
   Horizontal->setValue(FLeft);
@@ -214,13 +221,17 @@ void TMemoWidget::ScrollTo(TRowPos Top) {
   FTop = std::min(Top, MaxTop());
   FLeft = FRows.WordWrap()
               ? 0
-              : std::clamp(FLeft, 0, std::max(0, FRows.Widest() + 2 * FMargin - WrapWidth()));
+              : std::clamp(FLeft, 0, std::max(0, Widest() + 2 * FMargin - viewport()->width()));
   UpdateScrollBars();
   Repaint();
 }
 
 void TMemoWidget::ScrollBy(int Rows) {
   ScrollTo(FRows.Advanced(FTop, Rows));
+}
+
+int TMemoWidget::Widest() {
+  return Pixels(FRows.Widest());
 }
 
 void TMemoWidget::scrollContentsBy(int /*Dx*/, int /*Dy*/) {
@@ -236,7 +247,8 @@ void TMemoWidget::EnsureCaretVisible() {
     FTop = FRows.Advanced(Row, -(VisibleRows() - 1));
   }
   if (!FRows.WordWrap()) {
-    const int Width = WrapWidth();
+    const int Width = std::max(1, viewport()->width() - 2 * FMargin);
+    X = Pixels(X);
     if (X < FLeft) {
       FLeft = std::max(0, X - Width / 4);
     } else if (X >= FLeft + Width) {
@@ -259,7 +271,7 @@ void TMemoWidget::resizeEvent(QResizeEvent* Event) {
 
 void TMemoWidget::paintEvent(QPaintEvent* Event) {
   QPainter Painter(viewport());
-  Painter.setFont(font());
+  Painter.setFont(FDrawn);
   const int Bottom = Event->rect().bottom();
   TRowPos At = FTop;
   for (int Y = FMargin; Y <= Bottom; Y += FLineHeight) {
@@ -276,7 +288,7 @@ void TMemoWidget::paintEvent(QPaintEvent* Event) {
     const QRect Caret = CaretRect();
     if (!FPreedit.isEmpty()) {
       // What the input method is composing, at the caret, underlined.
-      const int Width = QFontMetrics(font()).horizontalAdvance(FPreedit);
+      const int Width = QFontMetrics(FDrawn).horizontalAdvance(FPreedit);
       Painter.fillRect(QRect(Caret.left(), Caret.top(), Width, FLineHeight),
                        palette().brush(QPalette::Base));
       Painter.setPen(palette().color(QPalette::Text));
@@ -303,31 +315,37 @@ void TMemoWidget::PaintRow(QPainter& Painter, int Line, const TLayout& Lines, st
   const QColor Text = palette().color(Group, QPalette::Text);
   const QColor MarkText = palette().color(Group, QPalette::HighlightedText);
   const QBrush MarkBack = palette().brush(Group, QPalette::Highlight);
-  const int Width = viewport()->width();
-  for (std::size_t Cell = First; Cell < End; ++Cell) {
-    const TMemoRows::TCell& Each = Lines.Cells[Cell];
-    const int X = FMargin - FLeft + Each.X;
-    if (X + Each.Width < 0) {
-      continue;
+  // Runs of cells alike, each drawn at once where its first cell begins.
+  const int Width = viewport()->width() * kUnits;
+  const int Left = (FMargin - FLeft) * kUnits;
+  for (std::size_t Run = First; Run < End;) {
+    const bool Marked = Selected(Run);
+    std::size_t RunEnd = Run + 1;
+    while (RunEnd < End && Selected(RunEnd) == Marked) {
+      ++RunEnd;
     }
-    if (X > Width) {
+    const TMemoRows::TCell& Start = Lines.Cells[Run];
+    const TMemoRows::TCell& Last = Lines.Cells[RunEnd - 1];
+    const qreal X = static_cast<qreal>(Left + Start.X) / kUnits;
+    const qreal Past = static_cast<qreal>(Left + Last.X + Last.Width) / kUnits;
+    if (Left + Start.X > Width) {
       break;
     }
-    const bool Marked = Selected(Cell);
     if (Marked) {
-      Painter.fillRect(QRect(X, Y, Each.Width, FLineHeight), MarkBack);
+      Painter.fillRect(QRectF(X, Y, Past - X, FLineHeight), MarkBack);
     }
-    const std::size_t Units = Lines.ShownAt(Cell + 1) - Each.Shown;
-    // Each character in its own cell, where the caret and the clicks find it.
     Painter.setPen(Marked ? MarkText : Text);
-    Painter.drawText(QPoint(X, Y + FAscent), QString::fromUtf16(Lines.Shown.data() + Each.Shown,
-                                                                static_cast<qsizetype>(Units)));
+    const std::size_t From = Start.Shown;
+    const std::size_t To = Lines.ShownAt(RunEnd);
+    Painter.drawText(QPointF(X, Y + FAscent),
+                     QtText(std::u16string_view(Lines.Shown).substr(From, To - From)));
+    Run = RunEnd;
   }
   // A selected line break shows as a narrow mark after the line.
   if (LastRow && Line + 1 < FText.Rows() && From <= TMemoPos{Line, Lines.Bytes} &&
       TMemoPos{Line, Lines.Bytes} < To) {
-    const int X =
-        FMargin - FLeft + (End > First ? Lines.Cells[End - 1].X + Lines.Cells[End - 1].Width : 0);
+    const int X = FMargin - FLeft +
+                  (End > First ? Pixels(Lines.Cells[End - 1].X + Lines.Cells[End - 1].Width) : 0);
     Painter.fillRect(QRect(X, Y, std::max(2, FLineHeight / 3), FLineHeight), MarkBack);
   }
 }

@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -96,7 +97,10 @@ class TMemoWidget : public QAbstractScrollArea {
   int CharWidth(std::u16string_view Shown);
   TRowPos MaxTop();
   bool AtBottom();
+  // The width rows wrap at, in the cells' units.
   int WrapWidth() const;
+  // The widest line laid out, in pixels.
+  int Widest();
   TRowPos RowAtY(int Y);
   // Rows from the top of the view down to Row, or -1 past the view.
   int RowsFromTop(TRowPos Row);
@@ -124,6 +128,7 @@ class TMemoWidget : public QAbstractScrollArea {
 
   std::shared_ptr<TMemoText> FShared;
   TMemoText& FText;
+  QFont FDrawn;
   int FLineHeight = 1;
   int FAscent = 0;
   int FMargin = 4;

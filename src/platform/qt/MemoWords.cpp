@@ -2,6 +2,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -63,7 +64,7 @@ TStretch StretchAround(std::string_view Line, std::size_t Pos, int Span) {
     for (std::size_t Unit = 0; Unit < Shown.size(); ++Unit) {
       Stretch.Offsets.push_back(At);
     }
-    Stretch.Text += QString::fromUtf16(Shown.data(), static_cast<qsizetype>(Shown.size()));
+    Stretch.Text += QtText(Shown);
     At = Next;
   }
   Stretch.Offsets.push_back(At);
@@ -101,6 +102,15 @@ std::u16string ShownForQt(std::string_view Char) {
     Shown[0] = ShownInstead(Shown[0]);
   }
   return Shown;
+}
+
+std::vector<std::string> PastedLinesOf(const QString& Text) {
+  std::u16string Units(reinterpret_cast<const char16_t*>(Text.utf16()),
+                       static_cast<std::size_t>(Text.size()));
+  std::replace_if(
+      Units.begin(), Units.end(), [](char16_t Unit) { return Unit == 0x2028 || Unit == 0x2029; },
+      u'\n');
+  return PastedLines(Units);
 }
 
 TMemoPos WordMoved(const TMemoText& Text, TMemoPos Pos, bool Forward) {

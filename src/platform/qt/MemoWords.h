@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "MemoText.h"
 
@@ -15,6 +16,17 @@ namespace Smt {
 // The character a memo draws for one of a line's characters: one cell, never
 // nothing, never a break.
 std::u16string ShownForQt(std::string_view Char);
+
+// UTF-16 text as a QString, unit for unit: a byte order mark at its start
+// stays a character.
+inline QString QtText(std::u16string_view Text) {
+  return QString(reinterpret_cast<const QChar*>(Text.data()), static_cast<qsizetype>(Text.size()));
+}
+
+// Text pasted, dropped or typed, as lines: CR, LF, CRLF and the Unicode
+// line and paragraph separators each start a line, as in every text field
+// of the desktop.
+std::vector<std::string> PastedLinesOf(const QString& Text);
 
 // Where a word move from Pos ends: the next word's start, or the start of the
 // word before. At a line's end (or start) it crosses the line break.
