@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <chrono>
 #include <initializer_list>
 #include <string>
@@ -15,6 +14,7 @@
 #include "BenchFigures.h"
 #include "BenchLoop.h"
 #include "ControlsQt.h"
+#include "MemoWidget.h"
 #include "Unit1.h"
 
 using Smt::WidgetAs;
@@ -32,10 +32,13 @@ int ListedLines() {
   return Form1->Memo1->Lines()->Count();
 }
 
-// Lines that have reached the document the user sees.
+// Lines that have reached the user's sight: all of them, once the view has
+// come round to show the newest; none before.
 int ShownLines() {
-  const QTextDocument* Document = WidgetAs<QPlainTextEdit>(*Form1->Memo1)->document();
-  return Document->isEmpty() ? 0 : Document->blockCount();
+  auto* View = WidgetAs<Smt::TMemoWidget>(*Form1->Memo1);
+  const int Count = View->Text().Count();
+  const Smt::TMemoPos Newest{Count - 1, 0};
+  return Count > 0 && View->viewport()->rect().contains(View->CaretRect(Newest)) ? Count : 0;
 }
 
 // Until Count lines are listed and shown and every worker is idle again.

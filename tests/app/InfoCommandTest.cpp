@@ -3,18 +3,20 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QPlainTextEdit>
-#include <QTextBlock>
+#include <QScrollBar>
 #include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
 
 #include "ClassRecord.h"
+#include "MemoWidget.h"
 #include "support/MainWindow.h"
 #include "support/WindowInput.h"
 #include "support/WorkerFamilyOracle.h"
 
+using Smt::TMemoPos;
+using Smt::TMemoWidget;
 using Smt::WidgetAs;
 using Smt::WidgetOf;
 
@@ -30,8 +32,8 @@ std::string MainThreadId() {
   return std::to_string(static_cast<unsigned>(::syscall(SYS_gettid)));
 }
 
-QPlainTextEdit* ReportView() {
-  return WidgetAs<QPlainTextEdit>(*Form1->Memo2);
+TMemoWidget* ReportView() {
+  return WidgetAs<TMemoWidget>(*Form1->Memo2);
 }
 
 // What draws nothing on a line: controls, format characters such as the
@@ -72,16 +74,64 @@ void ExpectShownAsTheRuleSays(const QString& Line, const QString& Shown,
   }
 }
 
-QStringList ShownBlocks() {
-  QStringList Blocks;
-  for (QTextBlock B = ReportView()->document()->begin(); B.isValid(); B = B.next()) {
-    Blocks << B.text();
-  }
-  return Blocks;
+// How many of the view's rows a line takes, from where its start and its end
+// are drawn; both must be in sight.
+int RowsOf(TMemoWidget* View, int Line) {
+  const QRect Start = View->CaretRect(TMemoPos{Line, 0});
+  const QRect End = View->CaretRect(TMemoPos{Line, View->Text().Row(Line).size()});
+  const QRect Sight = View->viewport()->rect();
+  EXPECT_TRUE(Sight.contains(Start) && Sight.contains(End)) << "line " << Line << " out of sight";
+  return 1 + (End.top() - Start.top()) / Start.height();
 }
 
+QString Joined(const std::vector<QString>& Rows, std::size_t From, std::size_t Count) {
+  QString Line;
+  for (std::size_t K = From; K < From + Count && K < Rows.size(); ++K) {
+    Line += Rows[K];
+  }
+  return Line;
+}
+
+// Each line as the screen shows it, its wrapped rows put back together: the
+// view is scrolled by its bar to each line in turn, and at the end, where the
+// bar goes no further, the caret is put at the end of the text, as a click
+// would, and the last lines are read from the bottom of the view up. The
+// selection is put back as it was.
+QStringList ShownLines() {
+  TMemoWidget* View = ReportView();
+  const TMemoPos Anchor = View->Text().Anchor();
+  const TMemoPos Caret = View->Text().Caret();
+  const int Count = View->Text().Rows();
+  QStringList Lines;
+  for (int K = 0; K < Count; ++K) {
+    View->verticalScrollBar()->setValue(K);
+    if (View->TopLine() == K) {
+      Lines << Joined(View->ShownRows(), 0, static_cast<std::size_t>(RowsOf(View, K)));
+      continue;
+    }
+    const TMemoPos End{Count - 1, View->Text().Row(Count - 1).size()};
+    View->Select(End, End);
+    // The last row of the last line is the last row shown.
+    const std::vector<QString> Rows = View->ShownRows();
+    std::size_t Bottom = Rows.size();
+    QStringList Tail;
+    for (int L = Count - 1; L >= K; --L) {
+      const auto Taken = static_cast<std::size_t>(RowsOf(View, L));
+      EXPECT_GE(Bottom, Taken) << "line " << L << " has rows above the view";
+      Bottom -= std::min(Bottom, Taken);
+      Tail.prepend(Joined(Rows, Bottom, Taken));
+    }
+    Lines << Tail;
+    break;
+  }
+  View->Select(Anchor, Caret);
+  return Lines;
+}
+
+// The report is in the view, and the view has come round to it: its bar,
+// which the program's clearing set back, reaches past the first screenful.
 bool ReportShown() {
-  return ReportView()->document()->blockCount() == 108;
+  return ReportView()->Text().Rows() == 108 && ReportView()->verticalScrollBar()->maximum() > 0;
 }
 
 class InfoCommand : public MainWindowTest {};
@@ -108,13 +158,13 @@ TEST_F(InfoCommand, ControlBytesOfTheDumpsStayInsideTheirLinesOnScreen) {
   ASSERT_GT(WithControlBytes, 0) << "the report has no control byte to show";
 
   Click(Form1->Button3);
-  ASSERT_TRUE(LoopUntil(ReportShown)) << ReportView()->document()->blockCount();
+  ASSERT_TRUE(LoopUntil(ReportShown)) << ReportView()->Text().Rows();
   EXPECT_EQ(Form1->Memo2->Lines()->Count(), 108);
-  const QStringList Blocks = ShownBlocks();
-  ASSERT_EQ(Blocks.size(), 108);
+  const QStringList Shown = ShownLines();
+  ASSERT_EQ(Shown.size(), 108);
   std::map<char16_t, char16_t> Symbols;
   for (int K = 0; K < 108; ++K) {
-    ExpectShownAsTheRuleSays(QString::fromUtf8(Expected[K]), Blocks[K], Symbols, K);
+    ExpectShownAsTheRuleSays(QString::fromUtf8(Expected[K]), Shown[K], Symbols, K);
   }
   // A symbol is told apart from every other symbol and from the report's own text.
   std::set<char16_t> Taken;
@@ -141,7 +191,14 @@ TEST_F(InfoCommand, SecondClickGivesOneReportAndTheSameIdentifiers) {
   EXPECT_EQ(Form1->Edit4->Text(), Pid);
   EXPECT_EQ(Form1->Edit5->Text(), Tid);
   ASSERT_TRUE(LoopUntil(ReportShown));
-  EXPECT_EQ(ShownBlocks().size(), 108);
+  // On screen too the report is there once: each of its lines in its place.
+  const TLines Expected = ExpectedWorkerFamilyReport();
+  const QStringList Shown = ShownLines();
+  ASSERT_EQ(Shown.size(), 108);
+  std::map<char16_t, char16_t> Symbols;
+  for (int K = 0; K < 108; ++K) {
+    ExpectShownAsTheRuleSays(QString::fromUtf8(Expected[K]), Shown[K], Symbols, K);
+  }
 }
 
 TEST_F(InfoCommand, ReplacesWhatTheUserTyped) {
@@ -164,7 +221,7 @@ TEST_F(InfoCommand, ReplacesWhatTheUserTyped) {
   EXPECT_EQ(Form1->Edit4->Text(), ProcessId());
   EXPECT_EQ(Form1->Edit5->Text(), MainThreadId());
   ASSERT_TRUE(LoopUntil(ReportShown));
-  EXPECT_FALSE(ReportView()->toPlainText().contains(QStringLiteral("typed")));
+  EXPECT_FALSE(ShownLines().join(u'\n').contains(QStringLiteral("typed")));
 }
 
 TEST_F(InfoCommand, WhileBothWorkersRunReportsTheSameAndTouchesNoWorkersField) {

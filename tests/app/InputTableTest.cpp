@@ -3,11 +3,11 @@
 // interval lists and the timers become. Typing never chooses an interval, and
 // the wheel changes an interval list only while that list has the focus, one
 // item per notch, as the arrow keys do.
-#include <QPlainTextEdit>
 #include <map>
 #include <tuple>
 #include <variant>
 
+#include "MemoWidget.h"
 #include "support/MainWindow.h"
 #include "support/RealInput.h"
 #include "support/WindowInput.h"
@@ -598,10 +598,21 @@ TEST_P(FieldInput, RunsNoHandlerAndTakesTheText) {
   if (auto* Edit = dynamic_cast<TEdit*>(Target)) {
     EXPECT_EQ(Edit->Text(), Text);
   } else {
-    // A memo also takes the Return; what it shows of it is the memo's own.
-    const std::string Shown = FromQt(WidgetAs<QPlainTextEdit>(*Target)->toPlainText());
+    // A memo also takes the Return; what it makes of it is the memo's own.
+    auto* Memo = WidgetAs<Smt::TMemoWidget>(*Target);
+    std::string Held;
+    for (int Row = 0; Row < Memo->Text().Rows(); ++Row) {
+      Held += (Row > 0 ? "\n" : "") + std::string(Memo->Text().Row(Row));
+    }
+    EXPECT_EQ(Held.substr(0, Text.size()), Text);
+    EXPECT_LE(Held.size(), Text.size() + 1) << Held;
+    // All of it is in sight, as typed.
+    std::string Shown;
+    for (const QString& Row : Memo->ShownRows()) {
+      Shown += FromQt(Row);
+    }
     EXPECT_EQ(Shown.substr(0, Text.size()), Text);
-    EXPECT_LE(Shown.size(), Text.size() + 1) << Shown;
+    EXPECT_LE(Shown.size(), Text.size()) << Shown;
   }
 }
 

@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -17,11 +16,13 @@
 #include <map>
 #include <regex>
 
+#include "MemoWidget.h"
 #include "support/MainWindow.h"
 #include "support/ReportOracle.h"
 #include "support/WindowInput.h"
 
 using Smt::FromQt;
+using Smt::TMemoWidget;
 using Smt::ToQt;
 using Smt::WidgetAs;
 using Smt::WidgetOf;
@@ -300,7 +301,7 @@ class MemoScrollBars : public MainWindowTest,
 TEST_P(MemoScrollBars, AreOnTheListAndScrollIt) {
   auto* Memo = dynamic_cast<TMemo*>(ControlNamed(GetParam().Memo));
   ASSERT_NE(Memo, nullptr);
-  auto* Edit = WidgetAs<QPlainTextEdit>(*Memo);
+  auto* Edit = WidgetAs<TMemoWidget>(*Memo);
   ASSERT_TRUE(LoopUntil([&] { return Edit->isVisible(); }));
   const auto Shown = [Edit](QScrollBar* Bar) {
     return Bar->isVisible() && Bar->width() > 0 && Bar->height() > 0 &&
@@ -324,7 +325,7 @@ TEST_P(MemoScrollBars, AreOnTheListAndScrollIt) {
   const QPoint Track(Bar->width() / 2, Bar->height() * 3 / 4);
   QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, Track);
   EXPECT_TRUE(LoopUntil([&] { return Bar->value() > 0; })) << "the click did not scroll";
-  EXPECT_GT(Edit->cursorForPosition(QPoint(4, 4)).blockNumber(), 0) << "the first line still shows";
+  EXPECT_GT(Edit->PosAt(QPoint(4, 4)).Line, 0) << "the first line still shows";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLists, MemoScrollBars,
@@ -348,7 +349,9 @@ TEST_F(WindowDesign, StartsWithNoWorkerStoppedTimersAndEmptyFields) {
   EXPECT_EQ(Form1->Panel4->ControlCount(), 0);
   EXPECT_EQ(Lines(Form1->Memo1), std::vector<std::string>{});
   EXPECT_EQ(Lines(Form1->Memo2), std::vector<std::string>{""});
-  EXPECT_EQ(WidgetAs<QPlainTextEdit>(*Form1->Memo2)->document()->blockCount(), 1);
+  auto* Report = WidgetAs<TMemoWidget>(*Form1->Memo2);
+  EXPECT_EQ(Report->Text().Rows(), 1);
+  EXPECT_EQ(Report->ShownRows(), std::vector<QString>{QString()});
   EXPECT_EQ(Form1->Edit4->Text(), "");
   EXPECT_EQ(Form1->Edit5->Text(), "");
 }
@@ -626,7 +629,10 @@ TEST_F(ClearCommand, EmptiesTheRunningListAndTheCountsGoOn) {
 
   Click(Form1->Button10);
   EXPECT_EQ(LineCount(), 0);
-  EXPECT_TRUE(WidgetAs<QPlainTextEdit>(*Form1->Memo1)->document()->isEmpty());
+  auto* Shared = WidgetAs<TMemoWidget>(*Form1->Memo1);
+  EXPECT_EQ(Shared->Text().Rows(), 1);
+  EXPECT_EQ(Shared->Text().Row(0), "");
+  EXPECT_EQ(Shared->ShownRows(), std::vector<QString>{QString()});
   EXPECT_EQ(Lines(Form1->Memo2), Report);
   EXPECT_EQ(Form1->Edit4->Text(), Pid);
   EXPECT_EQ(Form1->Edit5->Text(), Tid);

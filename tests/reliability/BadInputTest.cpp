@@ -6,9 +6,9 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <tuple>
 
+#include "MemoWidget.h"
 #include "SystemIds.h"
 #include "support/MainWindow.h"
 
@@ -58,7 +58,7 @@ void Enter(QWidget* Widget, const TInput& Input) {
   Widget->setFocus();
   QTest::keyClicks(Widget, Input.Typed);
   QGuiApplication::clipboard()->setText(Input.Pasted);
-  if (auto* Memo = qobject_cast<QPlainTextEdit*>(Widget)) {
+  if (auto* Memo = dynamic_cast<Smt::TMemoWidget*>(Widget)) {
     if (Input.Typed.isEmpty() && Input.Pasted.isEmpty()) {
       QTest::keyClick(Memo, Qt::Key_A, Qt::ControlModifier);
       QTest::keyClick(Memo, Qt::Key_Delete);
