@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -330,6 +331,14 @@ void TMemoWidget::mousePressEvent(QMouseEvent* Event) {
     FText.Select({Pos.Line, 0},
                  Last ? TMemoPos{Pos.Line, FText.Row(Pos.Line).size()} : TMemoPos{Pos.Line + 1, 0});
     OfferSelection();
+  } else if (!Event->modifiers().testFlag(Qt::ShiftModifier) && FText.HasSelection() &&
+             FText.SelStart() <= Pos && Pos < FText.SelEnd()) {
+    // A press on the selection may start dragging it; a release without
+    // a drag puts the caret there.
+    FDragFrom = At;
+    FMayDrag = true;
+    Event->accept();
+    return;
   } else {
     FText.MoveTo(Pos, Event->modifiers().testFlag(Qt::ShiftModifier));
     FSelecting = true;
@@ -356,6 +365,13 @@ void TMemoWidget::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 void TMemoWidget::mouseMoveEvent(QMouseEvent* Event) {
+  if (FMayDrag && Event->buttons().testFlag(Qt::LeftButton) &&
+      (Event->position().toPoint() - FDragFrom).manhattanLength() >=
+          QApplication::startDragDistance()) {
+    FMayDrag = false;
+    DragSelection();
+    return;
+  }
   if (!FSelecting || !Event->buttons().testFlag(Qt::LeftButton)) {
     return;
   }
@@ -373,6 +389,12 @@ void TMemoWidget::mouseMoveEvent(QMouseEvent* Event) {
 }
 
 void TMemoWidget::mouseReleaseEvent(QMouseEvent* Event) {
+  if (Event->button() == Qt::LeftButton && FMayDrag) {
+    FMayDrag = false;
+    FText.MoveTo(PosAt(Event->position().toPoint()), false);
+    FDesiredX = -1;
+    SelectionMoved();
+  }
   if (Event->button() == Qt::LeftButton && FSelecting) {
     FSelecting = false;
     OfferSelection();
@@ -473,15 +495,66 @@ void TMemoWidget::dragMoveEvent(QDragMoveEvent* Event) {
   }
 }
 
+void TMemoWidget::DragSelection() {
+  const TMemoPos Start = FText.SelStart();
+  const TMemoPos End = FText.SelEnd();
+  auto* Data = new QMimeData;
+  Data->setText(CopiedOf(FText.Selected()));
+  auto* Drag = new QDrag(this);
+  Drag->setMimeData(Data);
+  FDroppedHere = false;
+  const Qt::DropAction Done = Drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  // Moved to another program or field: the text leaves this list, unless
+  // the list changed meanwhile.
+  if (Done == Qt::MoveAction && !FDroppedHere && FText.SelStart() == Start &&
+      FText.SelEnd() == End) {
+    ReplaceSelection({});
+  }
+}
+
 void TMemoWidget::dropEvent(QDropEvent* Event) {
   const QString Text = PastedText(Event->mimeData());
   if (Text.isEmpty()) {
     return;
   }
-  FText.MoveTo(PosAt(Event->position().toPoint()), false);
-  ReplaceSelection(PastedLinesOf(Text));
-  Event->acceptProposedAction();
+  const TMemoPos At = FText.Clamped(PosAt(Event->position().toPoint()));
   setFocus(Qt::MouseFocusReason);
+  const bool Moving =
+      Event->source() == this && Event->dropAction() == Qt::MoveAction && FText.HasSelection();
+  Event->acceptProposedAction();
+  if (!Moving) {
+    FText.MoveTo(At, false);
+    ReplaceSelection(PastedLinesOf(Text));
+    return;
+  }
+  FDroppedHere = true;
+  const TMemoPos Start = FText.SelStart();
+  const TMemoPos End = FText.SelEnd();
+  if (Start <= At && At <= End) {
+    return;  // onto itself
+  }
+  const std::vector<std::string> Lines = PastedLinesOf(Text);
+  if (At < Start) {
+    // The text goes first, then comes in before: the place stays valid.
+    ReplaceSelection({});
+    FText.MoveTo(At, false);
+    ReplaceSelection(Lines);
+    return;
+  }
+  // Put in after itself, then taken out: the text put in moves back by what
+  // was taken out.
+  FText.MoveTo(At, false);
+  ReplaceSelection(Lines);
+  TMemoPos Caret = FText.Caret();
+  if (Caret.Line == End.Line) {
+    Caret = {Start.Line, Start.Offset + (Caret.Offset - End.Offset)};
+  } else {
+    Caret.Line -= End.Line - Start.Line;
+  }
+  FText.Select(Start, End);
+  ReplaceSelection({});
+  FText.MoveTo(Caret, false);
+  SelectionMoved();
 }
 
 }  // namespace Smt

@@ -124,6 +124,7 @@ class TMemoWidget : public QAbstractScrollArea {
   void Cut();
   void Paste();
   void OfferSelection();
+  void DragSelection();
   QMenu* EditMenu();
 
   std::shared_ptr<TMemoText> FShared;
@@ -144,6 +145,9 @@ class TMemoWidget : public QAbstractScrollArea {
   QString FPreedit;
   // The mouse: a drag that selects, a triple click known by its place.
   bool FSelecting = false;
+  bool FMayDrag = false;
+  bool FDroppedHere = false;
+  QPoint FDragFrom;
   QElapsedTimer FDoubleClicked;
   QPoint FDoubleClickAt;
   // The caret blinks while the memo has the focus.
