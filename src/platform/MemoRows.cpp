@@ -136,4 +136,43 @@ TMemoPos TMemoRows::PosInRow(TRowPos Row, int X) {
   return RowEnd(Row);
 }
 
+TMemoRows::TRowPos TMemoRows::TopShowing(TRowPos Top, TRowPos Row, int Visible) {
+  if (Row < Top) {
+    return Row;
+  }
+  if (Advanced(Top, Visible - 1) < Row) {
+    return Advanced(Row, -(Visible - 1));
+  }
+  return Top;
+}
+
+int TMemoRows::RowsBelow(TRowPos Top, TRowPos Row, int Limit) {
+  if (Row < Top) {
+    return -1;
+  }
+  TRowPos At = Top;
+  for (int Index = 0; Index <= Limit; ++Index) {
+    if (At == Row) {
+      return Index;
+    }
+    const TRowPos Next = Advanced(At, 1);
+    if (Next == At) {
+      break;
+    }
+    At = Next;
+  }
+  return -1;
+}
+
+int LeftShowing(int Left, int X, int Width) {
+  Width = std::max(1, Width);
+  if (X < Left) {
+    return std::max(0, X - Width / 4);
+  }
+  if (X >= Left + Width) {
+    return X - Width + Width / 4;
+  }
+  return Left;
+}
+
 }  // namespace Smt

@@ -105,6 +105,35 @@ TEST_F(MemoRowsTest, AdvancesAcrossLinesAndStopsAtTheEnds) {
   EXPECT_EQ(Rows.LastRow(), (TRow{3, 0}));
 }
 
+// A view three rows high over five rows: lines of two rows, one and two.
+TEST_F(MemoRowsTest, KeepsARowInSightOfAView) {
+  Text.Add("aaa bbb ccc");
+  Text.Add("dd");
+  Text.Add("eee fff ggg");
+  Rows.SetWrap(true, 75);
+  using TRow = TMemoRows::TRowPos;
+  EXPECT_EQ(Rows.MaxTop(3), (TRow{1, 0}));
+  EXPECT_EQ(Rows.MaxTop(50), (TRow{0, 0}));
+  // Below the view: it scrolls until the row is its last; above: its first.
+  EXPECT_EQ(Rows.TopShowing({0, 0}, {2, 1}, 3), (TRow{1, 0}));
+  EXPECT_EQ(Rows.TopShowing({0, 0}, {2, 0}, 3), (TRow{0, 1}));
+  EXPECT_EQ(Rows.TopShowing({1, 0}, {0, 1}, 3), (TRow{0, 1}));
+  EXPECT_EQ(Rows.TopShowing({0, 1}, {2, 0}, 3), (TRow{0, 1})) << "in sight already";
+  EXPECT_EQ(Rows.RowsBelow({0, 1}, {0, 1}, 3), 0);
+  EXPECT_EQ(Rows.RowsBelow({0, 1}, {2, 1}, 3), 3);
+  EXPECT_EQ(Rows.RowsBelow({0, 1}, {2, 1}, 2), -1) << "past the limit";
+  EXPECT_EQ(Rows.RowsBelow({1, 0}, {0, 1}, 3), -1) << "above the top";
+}
+
+TEST(MemoLeftShowing, ScrollsAQuarterBeyondWhatItShows) {
+  EXPECT_EQ(Smt::LeftShowing(0, 50, 100), 0);
+  EXPECT_EQ(Smt::LeftShowing(0, 100, 100), 25);
+  EXPECT_EQ(Smt::LeftShowing(0, 180, 100), 105);
+  EXPECT_EQ(Smt::LeftShowing(105, 110, 100), 105);
+  EXPECT_EQ(Smt::LeftShowing(105, 104, 100), 79);
+  EXPECT_EQ(Smt::LeftShowing(105, 10, 100), 0);
+}
+
 TEST_F(MemoRowsTest, GivesEachCharacterOneCellWhateverItsBytes) {
   // e-acute, a stray byte, a tab and a four-byte character.
   Text.Add("\xC3\xA9\xFF\t\xF0\x9F\x98\x80");

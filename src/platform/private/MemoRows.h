@@ -74,6 +74,13 @@ class TMemoRows {
   // Where the caret goes at a row's end: before the last character of a
   // wrapped row (the place after it shows at the next row's start).
   TMemoPos RowEnd(TRowPos Row);
+  // A view of Visible rows: the top that shows the last row at the bottom;
+  // the top nearest Top that shows Row; how many rows Row is below Top, or
+  // -1 where it is above Top or more than Limit rows below.
+  TRowPos MaxTop(int Visible) { return Advanced(LastRow(), -(Visible - 1)); }
+  TRowPos TopShowing(TRowPos Top, TRowPos Row, int Visible);
+  int RowsBelow(TRowPos Top, TRowPos Row, int Limit);
+
   // The widest line laid out so far, unwrapped.
   int Widest() const { return FWidest; }
   void ForgetWidest() { FWidest = 0; }
@@ -87,5 +94,10 @@ class TMemoRows {
   int FWrapWidth = 1;
   int FWidest = 0;
 };
+
+// The scroll to the right, from Left, that shows x in a view Width wide:
+// a quarter of the width beyond it, so that typing on does not scroll at
+// every character.
+int LeftShowing(int Left, int X, int Width);
 
 }  // namespace Smt

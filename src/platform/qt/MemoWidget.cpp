@@ -96,8 +96,7 @@ int TMemoWidget::VisibleRows() const {
 }
 
 TMemoWidget::TRowPos TMemoWidget::MaxTop() {
-  const int Last = FText.Rows() - 1;
-  return FRows.Advanced({Last, FRows.RowCount(Last) - 1}, -(VisibleRows() - 1));
+  return FRows.MaxTop(VisibleRows());
 }
 
 bool TMemoWidget::AtBottom() {
@@ -114,28 +113,10 @@ TMemoPos TMemoWidget::PosAt(QPoint Point) {
   return FRows.PosInRow(RowAtY(Point.y()), (Point.x() - FMargin + FLeft) * kUnits);
 }
 
-int TMemoWidget::RowsFromTop(TRowPos Row) {
-  if (Row < FTop) {
-    return -1;
-  }
-  TRowPos At = FTop;
-  for (int Index = 0; Index <= VisibleRows(); ++Index) {
-    if (At == Row) {
-      return Index;
-    }
-    const TRowPos Next = FRows.Advanced(At, 1);
-    if (Next == At) {
-      break;
-    }
-    At = Next;
-  }
-  return -1;
-}
-
 QRect TMemoWidget::CaretRect(TMemoPos Pos) {
   int X = 0;
   const TRowPos Row = FRows.RowOf(FText.Clamped(Pos), &X);
-  const int Index = RowsFromTop(Row);
+  const int Index = FRows.RowsBelow(FTop, Row, VisibleRows());
   // Out of sight: above the view, or below it.
   const int Y = Index >= 0 ? FMargin + Index * FLineHeight
                            : (Row < FTop ? -2 * FLineHeight : viewport()->height() + FLineHeight);
@@ -241,19 +222,9 @@ void TMemoWidget::scrollContentsBy(int /*Dx*/, int /*Dy*/) {
 void TMemoWidget::EnsureCaretVisible() {
   int X = 0;
   const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
-  if (Row < FTop) {
-    FTop = Row;
-  } else if (FRows.Advanced(FTop, VisibleRows() - 1) < Row) {
-    FTop = FRows.Advanced(Row, -(VisibleRows() - 1));
-  }
+  FTop = FRows.TopShowing(FTop, Row, VisibleRows());
   if (!FRows.WordWrap()) {
-    const int Width = std::max(1, viewport()->width() - 2 * FMargin);
-    X = Pixels(X);
-    if (X < FLeft) {
-      FLeft = std::max(0, X - Width / 4);
-    } else if (X >= FLeft + Width) {
-      FLeft = X - Width + Width / 4;
-    }
+    FLeft = LeftShowing(FLeft, Pixels(X), viewport()->width() - 2 * FMargin);
   }
   ScrollTo(FTop);
 }

@@ -102,8 +102,6 @@ class TMemoWidget : public QAbstractScrollArea {
   // The widest line laid out, in pixels.
   int Widest();
   TRowPos RowAtY(int Y);
-  // Rows from the top of the view down to Row, or -1 past the view.
-  int RowsFromTop(TRowPos Row);
 
   // The view.
   void ScrollTo(TRowPos Top);

@@ -233,8 +233,7 @@ int TMemoView::VisibleRows() const {
 }
 
 TMemoView::TRowPos TMemoView::MaxTop() {
-  const int Last = FText.Rows() - 1;
-  return FRows.Advanced({Last, FRows.RowCount(Last) - 1}, -(VisibleRows() - 1));
+  return FRows.MaxTop(VisibleRows());
 }
 
 bool TMemoView::AtBottom() {
@@ -334,37 +333,16 @@ void TMemoView::UpdateCaret() {
   int X = 0;
   const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
   // Rows between the top and the caret, counted only as far as the view.
-  int Y = -FLineHeight * 2;
-  TRowPos At = FTop;
-  for (int Index = 0; Index <= VisibleRows(); ++Index) {
-    if (At == Row) {
-      Y = Index * FLineHeight;
-      break;
-    }
-    const TRowPos Next = FRows.Advanced(At, 1);
-    if (Next == At) {
-      break;
-    }
-    At = Next;
-  }
-  ::SetCaretPos(X + FMargin - FLeft, Y);
+  const int Index = FRows.RowsBelow(FTop, Row, VisibleRows());
+  ::SetCaretPos(X + FMargin - FLeft, Index >= 0 ? Index * FLineHeight : -FLineHeight * 2);
 }
 
 void TMemoView::EnsureCaretVisible() {
   int X = 0;
   const TRowPos Row = FRows.RowOf(FText.Caret(), &X);
-  if (Row < FTop) {
-    FTop = Row;
-  } else if (FRows.Advanced(FTop, VisibleRows() - 1) < Row) {
-    FTop = FRows.Advanced(Row, -(VisibleRows() - 1));
-  }
+  FTop = FRows.TopShowing(FTop, Row, VisibleRows());
   if (!FRows.WordWrap()) {
-    const int Width = WrapWidth();
-    if (X < FLeft) {
-      FLeft = std::max(0, X - Width / 4);
-    } else if (X >= FLeft + Width) {
-      FLeft = X - Width + Width / 4;
-    }
+    FLeft = LeftShowing(FLeft, X, WrapWidth());
   }
   ScrollTo(FTop);
 }
