@@ -120,10 +120,11 @@ TEST_F(MemoTest, ControlCharactersAreKeptAndShownAsSymbolsOnOneLine) {
 // Bytes of a dump that would otherwise draw nothing: Windows-1251's
 // unassigned 0x98 (read as U+0098) and the soft hyphen 0xAD.
 TEST_F(MemoTest, InvisibleCharactersAreShownAsSymbols) {
-  const std::string Line = "x\u0098y\u00ADz";
+  // Drawn as nothing, or as a break elsewhere: each has a picture of its own.
+  const std::string Line = "x\u0098y\u00ADz\u2028a\u2029b\uFDD0c\uFDD1d";
   Memo->Lines()->Add(Line);
   EXPECT_EQ(Memo->Lines()->Strings(0), Line);
-  EXPECT_EQ(ShownLine(0), QString::fromUtf8("x\u2426y\u2027z"));
+  EXPECT_EQ(ShownLine(0), QString::fromUtf8("x\u2426y\u2027z\u2424a\u00B6b\uFFFDc\uFFFDd"));
 }
 
 // Each symbol is drawn, whatever fonts the machine has beyond the package's

@@ -175,4 +175,30 @@ TEST_F(MemoViewTest, TheCaretStaysWhereTheUserPutItAndTypingGoesThere) {
   EXPECT_EQ(Memo->Lines()->Strings(Next - 1), "line " + std::to_string(Next - 1));
 }
 
+// A drag past the top of the list scrolls it a row at a time, and selects
+// up to the row the pointer is on: the row's height above the view is the
+// row above the new top.
+TEST_F(MemoViewTest, ADragAboveTheViewSelectsUpToTheRowAboveIt) {
+  Edit()->Select({100, 0}, {100, 0});
+  Bar()->setValue(100);
+  ASSERT_EQ(Edit()->TopLine(), 100);
+  QWidget* Port = Edit()->viewport();
+  const int Height = Edit()->CaretRect().height();
+  const QPoint From = Edit()->CaretRect({102, 2}).center();
+  // The margin above the first row shown is that row's.
+  QTest::mouseClick(Port, Qt::LeftButton, {}, QPoint(From.x(), 1));
+  EXPECT_EQ(Edit()->Text().Caret().Line, 100);
+  for (const int Above : {1, Height}) {
+    const Smt::TMemoPos Caret = Edit()->Text().Caret();
+    Edit()->Select(Caret, Caret);
+    QTest::mousePress(Port, Qt::LeftButton, {}, From);
+    const int Top = Edit()->TopLine();
+    const QPoint To(From.x(), -Above);
+    QTest::mouseMove(Port, To);
+    EXPECT_EQ(Edit()->TopLine(), Top - 1) << Above << " pixels above";
+    EXPECT_EQ(Edit()->Text().Caret().Line, Top - 2) << Above << " pixels above";
+    QTest::mouseRelease(Port, Qt::LeftButton, {}, To);
+  }
+}
+
 }  // namespace

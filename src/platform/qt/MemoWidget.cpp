@@ -104,9 +104,12 @@ bool TMemoWidget::AtBottom() {
 }
 
 TMemoWidget::TRowPos TMemoWidget::RowAtY(int Y) {
-  Y -= FMargin;
-  const int Rows = Y >= 0 ? Y / FLineHeight : -((-Y + FLineHeight - 1) / FLineHeight);
-  return FRows.Advanced(FTop, Rows);
+  if (Y >= 0) {
+    // The margin above the first row is the first row's.
+    return FRows.Advanced(FTop, std::max(0, Y - FMargin) / FLineHeight);
+  }
+  // Above the view: the rows above the top, a row's height each.
+  return FRows.Advanced(FTop, -((-Y + FLineHeight - 1) / FLineHeight));
 }
 
 TMemoPos TMemoWidget::PosAt(QPoint Point) {
