@@ -511,6 +511,8 @@ TEST_F(MemoEditModelTest, AListenerHearsTheLinesTheListHolds) {
   ASSERT_NE(Account, nullptr);
   QAccessibleTextInterface* Text = Account->textInterface();
   ASSERT_NE(Text, nullptr);
+  EXPECT_TRUE(Account->state().multiLine && Account->state().editable &&
+              Account->state().selectableText);
   ASSERT_EQ(Text->characterCount(), Expected.size());
   EXPECT_TRUE(Text->text(0, Text->characterCount()) == Expected);
 

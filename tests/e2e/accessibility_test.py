@@ -206,6 +206,52 @@ def check_long_line(frame, d):
                        f"the bus to read the {len(long_line)}-character line whole")
 
 
+def check_edits_heard(frame, d):
+    """Typing in the shared list is heard as it is done: each character put
+    in and taken out where it is, and the caret after it."""
+    pyatspi, Atspi = a11y._atspi()
+    from gi.repository import GLib
+    shared = a11y.need(frame, "text", "Shared list")
+    heard = []
+
+    def on_event(event):
+        if event.source == shared:
+            heard.append((event.type, event.detail1, event.any_data if "changed" in event.type
+                          else None))
+    listener = Atspi.EventListener.new(on_event)
+    kinds = ("object:text-changed:insert", "object:text-changed:delete",
+             "object:text-caret-moved")
+    for kind in kinds:
+        listener.register(kind)
+    try:
+        end = len(a11y.text(shared))
+        d.click("Memo1")
+        d.key("ctrl+End")
+        d.type_text("xy")
+        d.key("BackSpace")
+        expected = [("object:text-changed:insert", end, "x"),
+                    ("object:text-caret-moved", end + 1, None),
+                    ("object:text-changed:insert", end + 1, "y"),
+                    ("object:text-caret-moved", end + 2, None),
+                    ("object:text-changed:delete", end + 1, "y"),
+                    ("object:text-caret-moved", end + 1, None)]
+        context = GLib.MainContext.default()
+
+        def all_heard():
+            while context.iteration(False):
+                pass
+            edits = [event for event in heard if event[0] != "object:text-caret-moved"
+                     or event[1] > end]
+            return edits[-len(expected):] == expected
+        try:
+            desktop.wait_until(all_heard, 20, "the edits to be heard on the bus")
+        except AssertionError:
+            raise AssertionError(f"heard {heard[-10:]!r}, expected {expected!r}") from None
+    finally:
+        for kind in kinds:
+            listener.deregister(kind)
+
+
 def main():
     with desktop.from_command_line("accessibility") as d:
         with a11y.Bus(d.env["XDG_RUNTIME_DIR"], d.home) as bus:
@@ -215,6 +261,7 @@ def main():
             check_drop_down(frame)
             check_report(frame, d)
             check_long_line(frame, d)
+            check_edits_heard(frame, d)
             d.screenshot("end")
             d.close_window()
             if d.app.wait(timeout=5) != 0:

@@ -223,14 +223,18 @@ class TAccessibleMemo : public QAccessibleWidget,
 
   void EditBegins() {
     const TMemoPos From = Memo().Text().SelStart();
-    FEditAt = OffsetOf(From);
-    FRemoved =
-        Memo().Text().HasSelection() ? text(FEditAt, OffsetOf(Memo().Text().SelEnd())) : QString();
+    // Only a listener needs the text taken out, which may be the whole list.
+    FListened = QAccessible::isActive();
+    if (FListened) {
+      FEditAt = OffsetOf(From);
+      FRemoved = Memo().Text().HasSelection() ? text(FEditAt, OffsetOf(Memo().Text().SelEnd()))
+                                              : QString();
+    }
     // Rows after the edit's first may move or go.
     FStarts.resize(std::min<std::size_t>(FStarts.size(), static_cast<std::size_t>(From.Line) + 1));
   }
   void EditEnds() {
-    if (!QAccessible::isActive()) {
+    if (!FListened) {
       return;
     }
     if (!FRemoved.isEmpty()) {
@@ -245,6 +249,7 @@ class TAccessibleMemo : public QAccessibleWidget,
   }
 
   mutable std::vector<std::int64_t> FStarts;
+  bool FListened = false;
   int FEditAt = 0;
   QString FRemoved;
 };
