@@ -541,6 +541,7 @@ TEST_F(MemoEditModelTest, AListenerHearsTheLinesTheListHolds) {
   Text->setSelection(0, 6 + 4090, 6 + 4100);
   Text->selection(0, &Start, &End);
   EXPECT_EQ(std::pair(Start, End), std::pair(6 + 4090, 6 + 4100));
+  EXPECT_EQ(Text->cursorPosition(), 6 + 4100) << "the caret at the selection's end";
   QGuiApplication::clipboard()->clear();
   QTest::keyClick(Edit(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), L.substr(4090, 10));

@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -199,6 +202,52 @@ TEST_F(MemoViewTest, ADragAboveTheViewSelectsUpToTheRowAboveIt) {
     EXPECT_EQ(Edit()->Text().Caret().Line, Top - 2) << Above << " pixels above";
     QTest::mouseRelease(Port, Qt::LeftButton, {}, To);
   }
+}
+
+// The caret stands where the characters before it end, to the nearest
+// pixel, as they are measured here one by one without kerning.
+TEST_F(MemoViewTest, TheCaretStandsWhereTheCharactersBeforeItEnd) {
+  Memo->Clear();
+  const std::string Line = "Wavy AV typeface, fi 0123 \u0416\u0436 mix";
+  Memo->Lines()->Add(Line);
+  QCoreApplication::processEvents();
+  QFont Font = Edit()->font();
+  Font.setKerning(false);
+  const QFontMetricsF Metrics(Font);
+  const QString Text = QString::fromStdString(Line);
+  const int Start = Edit()->CaretRect({0, 0}).left();
+  qreal Width = 0;
+  for (qsizetype Char = 0; Char < Text.size(); ++Char) {
+    Width += Metrics.horizontalAdvance(Text[Char]);
+    const std::size_t Offset = Text.left(Char + 1).toUtf8().size();
+    const int Caret = Edit()->CaretRect({0, Offset}).left() - Start;
+    EXPECT_LE(std::abs(Caret - Width), 0.5 + 1.0 / 64) << "after " << Char + 1 << " characters";
+  }
+}
+
+// The caret blinks while the memo has the focus.
+TEST_F(MemoViewTest, TheCaretBlinks) {
+  const int Flash = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(200);
+  Edit()->clearFocus();
+  Edit()->setFocus();
+  ASSERT_TRUE(LoopUntil([&] { return Edit()->hasFocus(); }));
+  // After the line's last character, where no glyph is.
+  const std::size_t End = Edit()->Text().Row(0).size();
+  Edit()->Select({0, End}, {0, End});
+  const QRect Caret = Edit()->CaretRect();
+  const auto Shown = [&] {
+    const QImage Image = Edit()->viewport()->grab().toImage();
+    return Image.pixelColor(Caret.left(), Caret.center().y()).lightness() < 128;
+  };
+  bool On = false;
+  bool Off = false;
+  EXPECT_TRUE(LoopUntil([&] {
+    (Shown() ? On : Off) = true;
+    return On && Off;
+  })) << "shown "
+      << On << ", hidden " << Off;
+  QApplication::setCursorFlashTime(Flash);
 }
 
 }  // namespace
