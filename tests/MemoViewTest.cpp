@@ -250,4 +250,23 @@ TEST_F(MemoViewTest, TheCaretBlinks) {
   QApplication::setCursorFlashTime(Flash);
 }
 
+// Held above the view, a drag that selects goes on scrolling and selecting
+// a row at a time, and stops when the button is let go.
+TEST_F(MemoViewTest, ADragHeldAboveTheViewGoesOnSelecting) {
+  Edit()->Select({100, 0}, {100, 0});
+  Bar()->setValue(100);
+  QWidget* Port = Edit()->viewport();
+  const QPoint From = Edit()->CaretRect({102, 2}).center();
+  QTest::mousePress(Port, Qt::LeftButton, {}, From);
+  const QPoint Above(From.x(), -3);
+  QTest::mouseMove(Port, Above);
+  ASSERT_TRUE(LoopUntil([&] { return Edit()->TopLine() <= 90; })) << Edit()->TopLine();
+  QTest::mouseRelease(Port, Qt::LeftButton, {}, Above);
+  const int Top = Edit()->TopLine();
+  EXPECT_EQ(Edit()->Text().Caret().Line, Top - 1);
+  EXPECT_EQ(Edit()->Text().Anchor(), (Smt::TMemoPos{102, 2}));
+  QTest::qWait(300);
+  EXPECT_EQ(Edit()->TopLine(), Top) << "it stopped with the button";
+}
+
 }  // namespace

@@ -29,6 +29,9 @@ namespace {
 
 using Keys = QKeySequence;
 
+// How often a selection held past the view's edge grows by a row.
+constexpr int kAutoScrollMs = 50;
+
 bool Any(const QKeyEvent& Event, std::initializer_list<Keys::StandardKey> Sequences) {
   return std::any_of(Sequences.begin(), Sequences.end(),
                      [&Event](Keys::StandardKey Key) { return Event.matches(Key); });
@@ -92,6 +95,13 @@ bool TMemoWidget::event(QEvent* Event) {
 }
 
 void TMemoWidget::keyPressEvent(QKeyEvent* Event) {
+  // Shift+F10 opens the edit menu as the menu key does, as on the other
+  // desktops.
+  if (Event->key() == Qt::Key_F10 && Event->modifiers() == Qt::ShiftModifier) {
+    EditMenu()->popup(viewport()->mapToGlobal(CaretRect().bottomLeft()));
+    Event->accept();
+    return;
+  }
   if (KeyMove(*Event) || KeyEdit(*Event)) {
     Event->accept();
     return;
@@ -375,7 +385,18 @@ void TMemoWidget::mouseMoveEvent(QMouseEvent* Event) {
   if (!FSelecting || !Event->buttons().testFlag(Qt::LeftButton)) {
     return;
   }
-  const QPoint At = Event->position().toPoint();
+  FDragAt = Event->position().toPoint();
+  SelectTowards(FDragAt);
+  // Held above or below the view, the selection goes on growing.
+  const bool Outside = FDragAt.y() < 0 || FDragAt.y() >= viewport()->height();
+  if (Outside && !FAutoScroll.isActive()) {
+    FAutoScroll.start(kAutoScrollMs, this);
+  } else if (!Outside) {
+    FAutoScroll.stop();
+  }
+}
+
+void TMemoWidget::SelectTowards(QPoint At) {
   if (At.y() < 0) {
     ScrollBy(-1);
   } else if (At.y() >= viewport()->height()) {
@@ -397,6 +418,7 @@ void TMemoWidget::mouseReleaseEvent(QMouseEvent* Event) {
   }
   if (Event->button() == Qt::LeftButton && FSelecting) {
     FSelecting = false;
+    FAutoScroll.stop();
     OfferSelection();
   }
 }
@@ -479,6 +501,7 @@ void TMemoWidget::focusInEvent(QFocusEvent* Event) {
 void TMemoWidget::focusOutEvent(QFocusEvent* Event) {
   QAbstractScrollArea::focusOutEvent(Event);
   FBlink.stop();
+  FAutoScroll.stop();
   FCaretOn = false;
   Repaint();
 }

@@ -340,6 +340,10 @@ void TMemoWidget::timerEvent(QTimerEvent* Event) {
     viewport()->update(CaretRect().adjusted(-1, 0, 1, 0));
     return;
   }
+  if (Event->timerId() == FAutoScroll.timerId()) {
+    SelectTowards(FDragAt);
+    return;
+  }
   QAbstractScrollArea::timerEvent(Event);
 }
 

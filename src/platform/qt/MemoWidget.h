@@ -123,6 +123,8 @@ class TMemoWidget : public QAbstractScrollArea {
   void Paste();
   void OfferSelection();
   void DragSelection();
+  // A step of a drag that selects, towards a point of the viewport.
+  void SelectTowards(QPoint At);
   QMenu* EditMenu();
 
   std::shared_ptr<TMemoText> FShared;
@@ -146,6 +148,8 @@ class TMemoWidget : public QAbstractScrollArea {
   bool FMayDrag = false;
   bool FDroppedHere = false;
   QPoint FDragFrom;
+  QPoint FDragAt;
+  QBasicTimer FAutoScroll;
   QElapsedTimer FDoubleClicked;
   QPoint FDoubleClickAt;
   // The caret blinks while the memo has the focus.
