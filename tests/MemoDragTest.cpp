@@ -71,4 +71,19 @@ TEST_F(MemoDragTest, APressOnTheSelectionWithoutADragPutsTheCaret) {
   EXPECT_EQ(Lines()[0], "alpha beta");
 }
 
+// A drag nothing takes (here the offscreen platform refuses every drag)
+// leaves the text and its selection as they were.
+TEST_F(MemoDragTest, ADragNothingTakesLeavesTheSelection) {
+  Edit()->Select({0, 0}, {0, 10});
+  QWidget* Port = Edit()->viewport();
+  const QPoint From = Before({0, 3});
+  QTest::mousePress(Port, Qt::LeftButton, {}, From);
+  const QPoint Away = From + QPoint(QApplication::startDragDistance() + 10, 30);
+  QTest::mouseMove(Port, Away);
+  QTest::mouseRelease(Port, Qt::LeftButton, {}, Away);
+  EXPECT_EQ(Edit()->Text().SelStart(), (TMemoPos{0, 0}));
+  EXPECT_EQ(Edit()->Text().SelEnd(), (TMemoPos{0, 10}));
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"alpha beta", "gamma", "delta epsilon"}));
+}
+
 }  // namespace

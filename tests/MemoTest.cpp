@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStringList>
@@ -602,6 +603,38 @@ TEST_F(MemoTest, WhatIsTypedBesideAControlIsItself) {
   EXPECT_EQ(Memo->Lines()->Strings(0), "a\t\u2409xb\x7F\u2421");
   EXPECT_EQ(Copied(), QString::fromUtf8("a\t\u2409xb\x7F\u2421"));
   EXPECT_EQ(ShownLine(0), QString::fromUtf8("a\u2409\u2409xb\u2421\u2421"));
+}
+
+// What an input method commits takes the place of the stretch round the
+// caret it names, counted in characters; what it is still composing is
+// shown, not kept.
+TEST_F(MemoTest, AnInputMethodCommitsInPlaceOfWhatItReplaces) {
+  struct TCase {
+    int Start;
+    int Length;
+    const char* Line;
+  };
+  const TCase Cases[] = {
+      {0, 0, "абвXгде"}, {-1, 1, "абXгде"}, {-2, 2, "аXгде"}, {-1, 2, "абXде"}, {0, 1, "абвXде"}};
+  Focus();
+  for (const TCase& Case : Cases) {
+    Memo->Clear();
+    Memo->Lines()->Add("абвгде");
+    QCoreApplication::processEvents();
+    Edit()->Select({0, 6}, {0, 6});  // after в
+    // Asked as an input method asks.
+    QInputMethodQueryEvent Query(Qt::ImCursorPosition | Qt::ImSurroundingText);
+    QApplication::sendEvent(Edit(), &Query);
+    EXPECT_EQ(Query.value(Qt::ImCursorPosition).toInt(), 3);
+    EXPECT_EQ(Query.value(Qt::ImSurroundingText).toString(), QString("абвгде"));
+    QInputMethodEvent Composing("x", {});
+    QApplication::sendEvent(Edit(), &Composing);
+    EXPECT_EQ(Memo->Lines()->Strings(0), "абвгде") << "composing only";
+    QInputMethodEvent Commit;
+    Commit.setCommitString("X", Case.Start, Case.Length);
+    QApplication::sendEvent(Edit(), &Commit);
+    EXPECT_EQ(Memo->Lines()->Strings(0), Case.Line) << Case.Start << ", " << Case.Length;
+  }
 }
 
 // A long list keeps every line in order. How the cost of an append grows with

@@ -269,4 +269,32 @@ TEST_F(MemoViewTest, ADragHeldAboveTheViewGoesOnSelecting) {
   EXPECT_EQ(Edit()->TopLine(), Top) << "it stopped with the button";
 }
 
+// Without word wrap a sideways wheel, or the wheel with Alt, scrolls the
+// list sideways: three rows' height a notch, back to where it began.
+TEST_F(MemoViewTest, ASidewaysWheelScrollsALongLineSideways) {
+  Memo->SetWordWrap(false);
+  Memo->SetScrollBars(ssBoth);
+  Memo->Lines()->Add(std::string(2000, 'w'));
+  QCoreApplication::processEvents();
+  QScrollBar* Across = Edit()->horizontalScrollBar();
+  ASSERT_GT(Across->maximum(), 0);
+  ASSERT_EQ(Across->value(), 0);
+  const int Notch = 3 * Edit()->CaretRect().height();
+  QWidget* Port = Edit()->viewport();
+  const QPointF At(Port->width() / 2.0, Port->height() / 2.0);
+  const auto Turn = [&](QPoint Delta, Qt::KeyboardModifiers Modifiers) {
+    QWheelEvent Event(At, Port->mapToGlobal(At), QPoint(), Delta, Qt::NoButton, Modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Port, &Event);
+  };
+  const int Top = Edit()->TopLine();
+  Turn(QPoint(-120, 0), Qt::NoModifier);
+  EXPECT_EQ(Across->value(), Notch) << "to the right";
+  Turn(QPoint(0, -240), Qt::AltModifier);
+  EXPECT_EQ(Across->value(), 3 * Notch) << "to the right with Alt";
+  Turn(QPoint(360, 0), Qt::NoModifier);
+  EXPECT_EQ(Across->value(), 0) << "back to the left";
+  EXPECT_EQ(Edit()->TopLine(), Top) << "and never down";
+}
+
 }  // namespace

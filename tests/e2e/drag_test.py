@@ -22,6 +22,19 @@ def drag(d, start, end):
     d._run(["xdotool", "mouseup", "1"])
 
 
+def wait_for_text(d, expected, what):
+    """Waits until the shared list copies as expected; says what it held."""
+    seen = []
+
+    def copied():
+        seen.append(d.copy_text("Memo1", timeout=5))
+        return seen[-1] == expected
+    try:
+        desktop.wait_until(copied, 20, what)
+    except AssertionError:
+        raise AssertionError(f"{what}: the list holds {seen[-1]!r}, not {expected!r}") from None
+
+
 def main():
     with desktop.from_command_line("drag") as d:
         d.start_app()
@@ -38,16 +51,32 @@ def main():
         # The selected first line, taken by its first word, onto the end of
         # the second.
         drag(d, (left + 12, row0), (left + 180, row1))
-        desktop.wait_until(lambda: d.copy_text("Memo1", timeout=5) == "\ngammaalpha beta", 20,
-                           "the dragged line to move")
+        # The caret is after the text moved, on its new line.
+        d.type_text("!")
+        wait_for_text(d, "\ngammaalpha beta!", "the dragged line moved")
+
+        # Along its own line, from its start to its end.
+        d.key("ctrl+a")
+        d.type_text("one two three")
+        d.key("ctrl+Home", "ctrl+shift+Right")
+        drag(d, (left + 10, row0), (left + 180, row0))
+        d.type_text("|")
+        wait_for_text(d, "two threeone |", "the dragged word moved")
+
+        # Let go outside any field, the text stays where it was.
+        d.key("ctrl+Home", "ctrl+shift+Right")
+        drag(d, (left + 10, row0), (left + 250, row0))
+        d.key("ctrl+End")
+        d.type_text("$")
+        wait_for_text(d, "two threeone |$", "the text dragged onto the window stayed")
 
         # A press on the selection that drags nowhere leaves the text.
         d.key("ctrl+a")
-        d._run(["xdotool", "mousemove", str(left + 40), str(row1), "click", "1"])
+        d._run(["xdotool", "mousemove", str(left + 40), str(row0), "click", "1"])
         d.key("ctrl+Home")
         d.type_text("x")
         text = d.copy_text("Memo1", timeout=5)
-        if text != "x\ngammaalpha beta":
+        if text != "xtwo threeone |$":
             raise AssertionError(f"after a click on the selection the list is {text!r}")
         d.screenshot("1-moved")
 

@@ -261,11 +261,4 @@ QAccessibleInterface* AccessibleMemo(QObject* Object) {
   return Memo != nullptr ? new TAccessibleMemo(Memo) : nullptr;
 }
 
-void DropEarlyAccount(QWidget* Memo) {
-  QAccessibleInterface* Account = QAccessible::queryAccessibleInterface(Memo);
-  if (Account != nullptr && dynamic_cast<TAccessibleMemo*>(Account) == nullptr) {
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(Account));
-  }
-}
-
 }  // namespace Smt

@@ -4,14 +4,10 @@
 
 class QAccessibleInterface;
 class QObject;
-class QWidget;
 
 namespace Smt {
 
 // The account of a memo's widget, or nullptr for any other object.
 QAccessibleInterface* AccessibleMemo(QObject* Object);
-// Forgets an account of a memo's widget made before the memo's own could be,
-// while the widget was being built.
-void DropEarlyAccount(QWidget* Memo);
 
 }  // namespace Smt

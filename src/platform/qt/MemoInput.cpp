@@ -528,8 +528,14 @@ void TMemoWidget::DragSelection() {
   FDroppedHere = false;
   const Qt::DropAction Done = Drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
   // Moved to another program or field: the text leaves this list, unless
-  // the list changed meanwhile.
-  if (Done == Qt::MoveAction && !FDroppedHere && FText.SelStart() == Start &&
+  // the list changed meanwhile. A drag let go over this list without its
+  // drop arriving, or over a part of this window that takes no drops, may
+  // still report a move: nothing took the text.
+  const QObject* Target = Drag->target();
+  const auto* Field = qobject_cast<const QWidget*>(Target);
+  const bool Taken = Target == nullptr || (Field != nullptr && Field != this &&
+                                           Field != viewport() && Field->acceptDrops());
+  if (Done == Qt::MoveAction && Taken && !FDroppedHere && FText.SelStart() == Start &&
       FText.SelEnd() == End) {
     ReplaceSelection({});
   }

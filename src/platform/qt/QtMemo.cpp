@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "ControlsQt.h"
-#include "MemoAccessible.h"
 #include "MemoText.h"
 #include "MemoWidget.h"
 #include "QtBackend.h"
@@ -68,10 +67,7 @@ class TQtMemoDriver final : public TQtControl<TMemoDriver> {
   TQtMemoDriver() : TQtMemoDriver(std::make_shared<TMemoText>()) {}
   explicit TQtMemoDriver(const std::shared_ptr<TMemoText>& Text)
       : TQtControl(new TMemoWidget(Text)), FLines(Text) {
-    auto* Widget = static_cast<TMemoWidget*>(this->Widget());
-    FLines.ShowIn(Widget);
-    // Made before the widget knew its text, Qt's account would stay.
-    DropEarlyAccount(Widget);
+    FLines.ShowIn(static_cast<TMemoWidget*>(Widget()));
   }
 
   TStrings& Lines() override { return FLines; }
