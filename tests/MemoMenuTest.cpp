@@ -106,6 +106,23 @@ TEST_F(MemoMenuTest, GreysWhatHasNothingToActOn) {
                               {"Delete", true},
                               {"Select All", true}}));
   QTest::keyClick(Menu, Qt::Key_Escape);
+  ASSERT_TRUE(LoopUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+
+  // Select All has something to select while any line is there, even an
+  // empty one before others.
+  const auto SelectAllOn = [&] {
+    QMenu* Open = OpenAt(Edit()->CaretRect({0, 0}).center());
+    const bool On = Entries(Open).back().second;
+    QTest::keyClick(Open, Qt::Key_Escape);
+    LoopUntil([] { return QApplication::activePopupWidget() == nullptr; });
+    return On;
+  };
+  Memo->Clear();
+  EXPECT_FALSE(SelectAllOn()) << "no lines";
+  Memo->Lines()->Add("");
+  Memo->Lines()->Add("b");
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(SelectAllOn()) << "an empty line and another";
 }
 
 TEST_F(MemoMenuTest, EachEntryDoesWhatItsKeyDoes) {

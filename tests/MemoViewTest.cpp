@@ -2,6 +2,7 @@
 // stay where the user put them, and the view follows only from the bottom.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -295,6 +297,51 @@ TEST_F(MemoViewTest, ASidewaysWheelScrollsALongLineSideways) {
   Turn(QPoint(360, 0), Qt::NoModifier);
   EXPECT_EQ(Across->value(), 0) << "back to the left";
   EXPECT_EQ(Edit()->TopLine(), Top) << "and never down";
+}
+
+// Page Down and Page Up move the caret and the view by a page less a row,
+// so that the row that was last in sight is first.
+TEST_F(MemoViewTest, PageKeysMoveAPageLessARow) {
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  ASSERT_EQ(Edit()->TopLine(), 0);
+  const int Page = Edit()->VisibleRows() - 1;
+  ASSERT_GT(Page, 2);
+  QTest::keyClick(Edit(), Qt::Key_PageDown);
+  EXPECT_EQ(Edit()->Text().Caret().Line, Page);
+  EXPECT_EQ(Edit()->TopLine(), Page);
+  QTest::keyClick(Edit(), Qt::Key_PageDown, Qt::ShiftModifier);
+  EXPECT_EQ(Edit()->Text().Caret().Line, 2 * Page);
+  EXPECT_EQ(Edit()->Text().Anchor(), (Smt::TMemoPos{Page, 0})) << "Shift extends";
+  QTest::keyClick(Edit(), Qt::Key_PageUp);
+  EXPECT_EQ(Edit()->Text().Caret().Line, Page);
+  EXPECT_EQ(Edit()->TopLine(), Page);
+}
+
+// While the memo has the focus, its keys are its own: a shortcut of the
+// window on the same keys waits until the focus is elsewhere.
+TEST_F(MemoViewTest, ItsKeysWinOverTheWindowsShortcuts) {
+  QWidget* Window = Edit()->window();
+  int Fired = 0;
+  for (const QKeySequence& Keys : {QKeySequence(Qt::Key_Q), QKeySequence(QKeySequence::Copy),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Right)}) {
+    auto* Action = new QAction(Window);
+    Action->setShortcut(Keys);
+    Action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(Action, &QAction::triggered, [&Fired] { ++Fired; });
+    Window->addAction(Action);
+  }
+  QTest::keyClick(Edit(), Qt::Key_Home, Qt::ControlModifier);
+  QWindow* Handle = Window->windowHandle();
+  QTest::keyClick(Handle, Qt::Key_Q);
+  QTest::keyClick(Handle, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(Handle, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(Fired, 0);
+  EXPECT_EQ(Memo->Lines()->Strings(0), "qline 0") << "typed into the memo";
+  // Once the memo gives up the focus, the window's shortcut runs.
+  Edit()->clearFocus();
+  ASSERT_TRUE(LoopUntil([&] { return !Edit()->hasFocus(); }));
+  QTest::keyClick(Handle, Qt::Key_Q);
+  EXPECT_EQ(Fired, 1);
 }
 
 }  // namespace

@@ -165,4 +165,19 @@ TEST_F(MemoRowsTest, LaysALineOutAgainOnlyWhenToldTo) {
   EXPECT_EQ(RowsOf(0), (std::vector<std::string>{"ccc ddd ", "eee"}));
 }
 
+// A character measured as nothing still has a cell of its own, one unit
+// wide, so that a click can land before or after it.
+TEST(MemoRowsUnmeasured, GivesEveryCharacterSomeWidth) {
+  TMemoText Text;
+  Text.Add("a\u200Bb");  // a zero-width space between two letters
+  TMemoRows Rows(Text, Smt::ShownChar,
+                 [](std::u16string_view Shown) { return Shown == u"\u200B" ? 0 : 10; });
+  Rows.SetWrap(false, 100);
+  const TMemoRows::TLayout& Layout = Rows.Layout(0);
+  ASSERT_EQ(Layout.Cells.size(), 3U);
+  EXPECT_EQ(Layout.Cells[1].Width, 1);
+  EXPECT_EQ(Layout.Cells[2].X, 11);
+  EXPECT_EQ(Rows.PosInRow({0, 0}, 11), (TMemoPos{0, 4})) << "after it, before b";
+}
+
 }  // namespace
