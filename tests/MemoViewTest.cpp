@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTest>
@@ -342,6 +343,47 @@ TEST_F(MemoViewTest, ItsKeysWinOverTheWindowsShortcuts) {
   ASSERT_TRUE(LoopUntil([&] { return !Edit()->hasFocus(); }));
   QTest::keyClick(Handle, Qt::Key_Q);
   EXPECT_EQ(Fired, 1);
+}
+
+// What the screen shows once lines have arrived is what a whole fresh
+// drawing of the list shows: the view scrolls the rows it has drawn and
+// draws only the new, and that must leave nothing stale.
+TEST_F(MemoViewTest, WhatTheScreenShowsAfterNewLinesIsAFreshDrawing) {
+  Memo->SetBounds(10, 10, 180, 200);  // narrow: some lines wrap
+  Edit()->clearFocus();               // no caret blinking between the two
+  ASSERT_TRUE(LoopUntil([&] { return !Edit()->hasFocus(); }));
+  QWidget* Port = Edit()->viewport();
+  const auto OnScreen = [&] {
+    QWidget* Window = Port->window();
+    const QPoint At = Port->mapTo(Window, QPoint(0, 0));
+    const QImage Screen = Window->screen()->grabWindow(Window->winId()).toImage();
+    return Screen.copy(QRect(At, Port->size())).convertToFormat(QImage::Format_RGB32);
+  };
+  const auto Fresh = [&] { return Port->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+  // Once the loop has come round: the lines shown, what they changed drawn.
+  const auto ShownOnce = [] {
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  };
+  // Fewer lines than the view holds: each new one below the last, the view
+  // where it is; then more than it holds, the view following them.
+  Memo->Clear();
+  for (int Round = 0; Round < 6; ++Round) {
+    for (int I = 0; I <= 2 * Round; ++I) {
+      Memo->Lines()->Add(Round % 2 == 0
+                             ? "short " + std::to_string(Next++)
+                             : std::string(60, 'w') + " wrapped " + std::to_string(Next++));
+    }
+    ShownOnce();
+    ASSERT_TRUE(OnScreen() == Fresh()) << "round " << Round;
+  }
+  // Scrolled up, new lines below the view leave it as it is.
+  Bar()->setValue(Bar()->value() - 20);
+  ShownOnce();
+  ASSERT_TRUE(OnScreen() == Fresh());
+  Add(5);
+  ShownOnce();
+  EXPECT_TRUE(OnScreen() == Fresh());
 }
 
 }  // namespace

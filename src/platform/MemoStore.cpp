@@ -48,7 +48,7 @@ std::uint64_t TMemoStore::Put(std::string_view Line) {
   FLive += Line.size();
   if (Line.size() >= kLongLine || Line.size() > kChunkSize) {
     const std::size_t Size = sizeof(std::size_t) + Line.size();
-    TChunk Own{std::make_unique<char[]>(Size), Size, Size};
+    TChunk Own{std::unique_ptr<char[]>(new char[Size]), Size, Size};
     const std::size_t Length = Line.size();
     std::memcpy(Own.Bytes.get(), &Length, sizeof Length);
     std::memcpy(Own.Bytes.get() + sizeof Length, Line.data(), Line.size());
@@ -58,7 +58,8 @@ std::uint64_t TMemoStore::Put(std::string_view Line) {
   // The last chunk that is not a long line's own takes the line, or a new one.
   if (FChunks.empty() || FChunks.back().Size != kChunkSize ||
       FChunks.back().Used + Line.size() > kChunkSize) {
-    FChunks.push_back({std::make_unique<char[]>(kChunkSize), kChunkSize, 0});
+    // Left uninitialised: a chunk costs memory only as lines fill it.
+    FChunks.push_back({std::unique_ptr<char[]>(new char[kChunkSize]), kChunkSize, 0});
   }
   TChunk& Chunk = FChunks.back();
   // An empty line's view may hold no pointer at all, which memcpy must not

@@ -32,7 +32,6 @@ int Pixels(int Units) {
 TMemoWidget::TMemoWidget(std::shared_ptr<TMemoText> Text)
     : FShared(std::move(Text)),
       FText(*FShared),
-      FWidths(0x10000, -1),
       FRows(FText, ShownForQt, [this](std::u16string_view Shown) { return CharWidth(Shown); }) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
@@ -63,7 +62,9 @@ void TMemoWidget::changeEvent(QEvent* Event) {
     const QFontMetrics Metrics(FDrawn);
     FLineHeight = std::max(1, Metrics.lineSpacing());
     FAscent = Metrics.ascent();
-    std::fill(FWidths.begin(), FWidths.end(), -1);
+    for (auto& Page : FWidths) {
+      Page.reset();
+    }
     FRows.Forget();
     if (Event != nullptr) {
       Relayout();
@@ -75,14 +76,22 @@ void TMemoWidget::changeEvent(QEvent* Event) {
 }
 
 int TMemoWidget::CharWidth(std::u16string_view Shown) {
-  const bool Single = Shown.size() == 1;
-  if (Single && FWidths[Shown[0]] >= 0) {
-    return FWidths[Shown[0]];
+  int* Known = nullptr;
+  if (Shown.size() == 1) {
+    auto& Page = FWidths[Shown[0] >> 8];
+    if (!Page) {
+      Page = std::make_unique<std::array<int, 256>>();
+      Page->fill(-1);
+    }
+    Known = &(*Page)[Shown[0] & 0xFF];
+    if (*Known >= 0) {
+      return *Known;
+    }
   }
   const int Width =
       std::max(1, qRound(QFontMetricsF(FDrawn).horizontalAdvance(QtText(Shown)) * kUnits));
-  if (Single) {
-    FWidths[Shown[0]] = Width;
+  if (Known != nullptr) {
+    *Known = Width;
   }
   return Width;
 }
@@ -148,6 +157,7 @@ void TMemoWidget::BeforeAdd() {
   if (!FPending) {
     FFollow = AtBottom();
     FPending = true;
+    FAddedFrom = FText.Rows() - 1;
     QTimer::singleShot(0, this, [this] { ShowAdded(); });
   }
   // The line may go into the last row, where the user's last line break left
@@ -157,11 +167,29 @@ void TMemoWidget::BeforeAdd() {
 
 void TMemoWidget::ShowAdded() {
   FPending = false;
+  const TRowPos Before = FTop;
   if (FFollow) {
     FTop = MaxTop();
   }
   UpdateScrollBars();
-  Repaint();
+  updateMicroFocus();
+  // The rows above the lines added are drawn already: scrolled up with the
+  // view, only the rows from the first line added on need drawing.
+  const int Visible = VisibleRows();
+  const int Moved = FRows.RowsBelow(Before, FTop, Visible);
+  const TRowPos Added{FAddedFrom, 0};
+  const int FirstAdded = FRows.RowsBelow(FTop, Added, Visible);
+  if (Moved < 0 || Moved >= Visible || (FirstAdded < 0 && Added < FTop)) {
+    viewport()->update();
+    return;
+  }
+  const QRect Text(0, FMargin, viewport()->width(), viewport()->height() - FMargin);
+  if (Moved > 0) {
+    viewport()->scroll(0, -Moved * FLineHeight, Text);
+  }
+  if (FirstAdded >= 0) {
+    viewport()->update(Text.adjusted(0, FirstAdded * FLineHeight, 0, 0));
+  }
 }
 
 void TMemoWidget::Cleared() {

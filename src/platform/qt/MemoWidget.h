@@ -13,6 +13,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -133,12 +134,15 @@ class TMemoWidget : public QAbstractScrollArea {
   int FLineHeight = 1;
   int FAscent = 0;
   int FMargin = 4;
-  std::vector<int> FWidths;  // per BMP unit, -1 unmeasured
+  // Widths of single BMP units by pages of 256, each made when first needed
+  // (-1: not measured yet): a memo measures the few characters it shows.
+  std::array<std::unique_ptr<std::array<int, 256>>, 256> FWidths;
   TMemoRows FRows;
   TRowPos FTop;
   int FLeft = 0;  // pixels scrolled to the right, without wrapping
   bool FPending = false;
   bool FFollow = false;
+  int FAddedFrom = 0;  // the first row lines added since the last showing may change
   bool FSyncing = false;
   int FDesiredX = -1;
   int FWheel = 0;
