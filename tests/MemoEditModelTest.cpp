@@ -119,9 +119,11 @@ class MemoEditModelTest : public TShownFormTest {
   // Two or three clicks, real ones, on the character after Target in each.
   void ClickAt(int Target, int Clicks) {
     PutCarets(Target);
+    // A pixel into the character: nearer its start than its end in either
+    // edit, whose glyphs are placed a fraction of a pixel apart.
     const auto Click = [Clicks](QWidget* Viewport, QRect Before, QRect Next) {
-      const int X = Next.top() == Before.top() ? (Before.left() + Next.left()) / 2 : Before.left();
-      const QPoint At(X, Before.center().y());
+      const bool Wide = Next.top() != Before.top() || Next.left() - Before.left() > 2;
+      const QPoint At(Before.left() + (Wide ? 1 : 0), Before.center().y());
       QTest::mouseDClick(Viewport, Qt::LeftButton, {}, At);
       if (Clicks == 3) {
         QTest::mouseClick(Viewport, Qt::LeftButton, {}, At);
