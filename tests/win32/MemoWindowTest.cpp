@@ -371,6 +371,36 @@ TEST_F(MemoWindowTest, ClicksPlaceTheCaretAndSelectWordsAndLines) {
   EXPECT_EQ(Clipboard(), L"alpha beta gamma\r\n");
 }
 
+// A click a pixel into a character puts the caret before it, and the
+// system's caret stands where the characters before it end, as measured
+// here apart from the memo.
+TEST_F(MemoWindowTest, AClickPutsTheCaretBeforeTheCharacterItLandsOn) {
+  const std::wstring Line = L"alpha beta gamma";
+  FView.BeforeAdd();
+  FText.Add(std::string(Line.begin(), Line.end()));
+  Settle();
+  HDC Dc = ::GetDC(FMemo);
+  ::SelectObject(Dc, FFont);
+  TEXTMETRICW Metrics = {};
+  ::GetTextMetricsW(Dc, &Metrics);
+  std::vector<int> Starts;  // of each character, after the margin of 2
+  for (std::size_t Char = 0; Char <= Line.size(); ++Char) {
+    SIZE Size = {};
+    ::GetTextExtentPoint32W(Dc, Line.c_str(), static_cast<int>(Char), &Size);
+    Starts.push_back(2 + static_cast<int>(Size.cx));
+  }
+  ::ReleaseDC(FMemo, Dc);
+  for (std::size_t Char = 0; Char < Line.size(); ++Char) {
+    SCOPED_TRACE(Char);
+    Click(Starts[Char] + 1, Metrics.tmHeight / 2, 1);
+    EXPECT_EQ(FText.Caret().Offset, Char);
+    POINT Caret = {};
+    ASSERT_NE(::GetCaretPos(&Caret), 0);
+    EXPECT_EQ(Caret.x, Starts[Char]);
+    EXPECT_EQ(Caret.y, 0);
+  }
+}
+
 TEST_F(MemoWindowTest, TheViewFollowsNewLinesOnlyFromTheBottom) {
   for (int Line = 0; Line < 500; ++Line) {
     FView.BeforeAdd();
@@ -681,6 +711,7 @@ TEST_F(MemoWindowTest, PaintsEachRowInSightAsTheTextDrawsIt) {
 
   const TPaintCase Cases[] = {
       {"lines added", {"alpha beta", "gamma"}, {}, false, {{L"alpha beta"}, {L"gamma"}}},
+      {"three lines", {"one", "two", "three"}, {}, false, {{L"one"}, {L"two"}, {L"three"}}},
       {"a wrapped line", {Wrapped + " " + Rest}, {}, false, {{First + L" "}, {Second}}},
       {"a line and its break selected",
        {"alpha", "beta"},
